@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+namespace tx::machine {
+
+class Machine;
+
+// The PC-98 BIOS services programs call: INT 18h (00h read key, 01h key status,
+// 02h shift state, 04h key group state, 0Ah/0Bh text mode, 0Ch/0Dh text on/off,
+// 10h cursor blink, 11h/12h cursor show/hide, 13h cursor position, 40h/41h graphics on/
+// off, 42h graphics mode), and the BIOS data bytes at 0000:0400h.
+class Bios {
+ public:
+  explicit Bios(Machine& m);
+  // Hooks INT 18h and sets the data bytes (0501h: the machine model, bit 7 clear for the
+  // 5/10 MHz clock family that this machine models).
+  void install();
+  void int18h();
+
+  static constexpr uint8_t kModelByte = 0x00;
+
+ private:
+  Machine& m_;
+};
+
+}  // namespace tx::machine

@@ -1,0 +1,53 @@
+#pragma once
+#include <array>
+#include <cstdint>
+
+namespace tx::machine {
+
+class IoBus;
+
+// The display: two graphics pages of four planes, the shown and the access page, the
+// 16-entry palette of 4-bit G, R, B, and the text layer's switches and hardware cursor.
+// Ports: A4h bit 0 shown page, A6h bit 0 access page, A8h palette index, AAh G, ACh R,
+// AEh B, 6Ah mode (01h = 16 colours).
+class Display {
+ public:
+  static constexpr int kWidth = 640, kHeight = 400;
+  static constexpr int kStride = 80;          // bytes a line of one plane
+  static constexpr int kPlaneBytes = 32000;   // 400 lines
+  static constexpr int kPlaneWindow = 0x8000; // bytes of the segment a plane appears in
+
+  Display();
+  void attach(IoBus& io);
+  void reset();
+
+  // plane 0 B, 1 R, 2 G, 3 E
+  uint8_t* plane(int page, int plane) { return pages_[page & 1][plane & 3].data(); }
+  const uint8_t* plane(int page, int plane) const { return pages_[page & 1][plane & 3].data(); }
+  uint8_t* accessPlane(int p) { return plane(accessPage, p); }
+
+  int shownPage = 0;
+  int accessPage = 0;
+  bool graphicsOn = true;
+  bool textOn = true;
+  bool colour16 = true;
+
+  // Palette entries as green << 8 | red << 4 | blue, 4 bits each.
+  std::array<uint16_t, 16> palette{};
+  uint8_t paletteIndex = 0;  // port A8h
+
+  // The BIOS text cursor: the cell's byte offset in text VRAM (INT 18h AH=13h DX),
+  // shown or hidden, blinking or steady, and its scan lines 0..15.
+  struct TextCursor {
+    uint16_t offset = 0;
+    bool shown = false;
+    bool blink = true;
+    uint8_t firstLine = 14;
+    uint8_t lastLine = 15;
+  } cursor;
+
+ private:
+  std::array<std::array<std::array<uint8_t, kPlaneWindow>, 4>, 2> pages_{};
+};
+
+}  // namespace tx::machine

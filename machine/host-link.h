@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace tx::machine {
+
+// What the machine asks of whoever runs it (the window, the headless runner, a test).
+// Every call happens where no guest routine is active.
+class HostLink {
+ public:
+  virtual ~HostLink() = default;
+  // The running program polled: `idle` when it read the keyboard and found no key
+  // waiting. The host may feed input, pace time, present a frame, or throw PowerOff.
+  virtual void onPoll(bool idle) {}
+  // One line of the trace ("tone 440 9", "exec TESSERIX.EXE ", ...), at machine ms.
+  virtual void onTrace(uint64_t ms, const std::string& line) {}
+  // A program moved or confined the mouse pointer to this screen position.
+  virtual void onPointerSet(int x, int y) {}
+};
+
+// Thrown to end the machine's run (window closed, script finished, EXIT, max time).
+struct PowerOff {
+  int exitCode = 0;
+};
+
+}  // namespace tx::machine

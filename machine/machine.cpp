@@ -1,0 +1,69 @@
+#include "machine/machine.h"
+
+#include "machine/cost.h"
+
+namespace tx::machine {
+
+Machine::Machine(MachineConfig config) : config_(std::move(config)) {
+  for (uint32_t n = 0; n < 256; ++n) memory.writeFar(n * 4, Cpu::kDummyIret);
+  // Native code needs a stack only for interrupt and call frames: 0060:0000-0A00.
+  cpu.regs.ss = 0x0060;
+  cpu.regs.sp = 0x0A00;
+  pic.attach(io);
+  pic.onWindow = [this] { interruptWindow(); };
+  display.attach(io);
+  bios.install();
+  dos.install();
+  for (const auto& d : config_.drives) {
+    if (d.folder.empty())
+      dos.setNoMedium(d.letter);
+    else
+      dos.mapDrive(d.letter, d.folder);
+  }
+  attachMouseHardware(*this);
+  registerBuiltinPrograms(*this);
+}
+
+Machine::~Machine() = default;
+
+void Machine::spend(uint64_t us) {
+  clock.advance(us);
+  interruptWindow();
+}
+
+void Machine::interruptWindow() {
+  while (cpu.regs.interruptsEnabled()) {
+    auto vec = pic.acknowledge();
+    if (!vec) break;
+    cpu.interrupt(*vec);
+  }
+}
+
+void Machine::poll() {
+  if (host_ && cpu.guestDepth() == 0) host_->onPoll(false);
+  interruptWindow();
+}
+
+bool Machine::pollKeyboard() {
+  if (host_ && cpu.guestDepth() == 0) host_->onPoll(!keyboard.hasKey());
+  interruptWindow();
+  bool has = keyboard.hasKey();
+  spend(has ? cost::kKeyRead : cost::kKeyPoll);
+  return keyboard.hasKey();
+}
+
+void Machine::trace(const std::string& line) {
+  if (host_) host_->onTrace(clock.now() / 1000, line);
+}
+
+int Machine::run(const std::vector<std::string>& commands) {
+  pendingCommands = commands;
+  try {
+    dos.exec("COMMAND.COM", "");
+  } catch (const PowerOff& off) {
+    return off.exitCode;
+  }
+  return 0;
+}
+
+}  // namespace tx::machine

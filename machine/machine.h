@@ -1,0 +1,111 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "machine/beeper.h"
+#include "machine/bios.h"
+#include "machine/clock.h"
+#include "machine/cpu.h"
+#include "machine/display.h"
+#include "machine/dos.h"
+#include "machine/host-link.h"
+#include "machine/io-bus.h"
+#include "machine/keyboard.h"
+#include "machine/memory.h"
+#include "machine/mouse-feed.h"
+#include "machine/pic.h"
+#include "machine/programs.h"
+#include "machine/text-screen.h"
+
+namespace tx::machine {
+
+struct MachineConfig {
+  struct DriveMap {
+    char letter = 'A';
+    std::filesystem::path folder;  // empty: no medium
+  };
+  std::vector<DriveMap> drives;  // A is the boot drive
+  MouseKind mouse = MouseKind::Bus;
+  // Local date and time at power-on, as broken-down fields.
+  std::tm bootTime{};
+  // Time runs at the pace of the host (windowed) or as fast as the host allows.
+  bool virtualTime = true;
+};
+
+// A device that the machine owns but does not know (the mouse hardware): it is made
+// when the machine is, and lives as long.
+class Device {
+ public:
+  virtual ~Device() = default;
+};
+
+// The emulated PC-9801 with MS-DOS.
+class Machine {
+ public:
+  explicit Machine(MachineConfig config);
+  ~Machine();
+  Machine(const Machine&) = delete;
+  Machine& operator=(const Machine&) = delete;
+
+  const MachineConfig& config() const { return config_; }
+
+  Display display;
+  Memory memory{display};
+  Clock clock;
+  IoBus io;
+  PicPair pic;
+  Cpu cpu{*this};
+  Keyboard keyboard{*this};
+  Beeper beeper{*this};
+  TextScreen text{*this};
+  Bios bios{*this};
+  Dos dos{*this};
+  ProgramRegistry programs;
+  MouseFeed mouseFeed;
+
+  // Devices added by other layers (the mouse hardware), owned by the machine.
+  template <class T, class... Args>
+  T& addDevice(Args&&... args) {
+    auto dev = std::make_unique<T>(std::forward<Args>(args)...);
+    T& ref = *dev;
+    devices_.push_back(std::move(dev));
+    return ref;
+  }
+
+  void setHost(HostLink* host) { host_ = host; }
+  HostLink* host() const { return host_; }
+
+  // Charges machine time for work done, then opens an interrupt window.
+  void spend(uint64_t us);
+  // Delivers every interrupt that may be taken now (IF set, line unmasked and not
+  // blocked by one in service).
+  void interruptWindow();
+  // A poll of the running program: the host's turn (when no guest routine is active),
+  // an interrupt window and the poll's cost. For keyboard polls use pollKeyboard().
+  void poll();
+  // A keyboard poll: gives the host its turn (idle when no key is waiting) and reports
+  // whether a key is waiting now.
+  bool pollKeyboard();
+
+  // A line of the trace at the current machine time.
+  void trace(const std::string& line);
+
+  // Powers on: installs BIOS and DOS, then runs COMMAND.COM with the given command
+  // lines queued as if typed at the prompt. Returns the exit code when the machine is
+  // powered off (EXIT, or a host's PowerOff).
+  int run(const std::vector<std::string>& commands);
+  // Lines queued for the command interpreter's prompt (run() fills it).
+  std::vector<std::string> pendingCommands;
+
+ private:
+  MachineConfig config_;
+  HostLink* host_ = nullptr;
+  std::vector<std::unique_ptr<Device>> devices_;
+  bool inWindow_ = false;
+};
+
+}  // namespace tx::machine

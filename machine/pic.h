@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace tx::machine {
+
+class IoBus;
+
+// One 8259A interrupt controller.
+struct Pic8259 {
+  uint8_t irr = 0;        // requested lines
+  uint8_t isr = 0;        // lines in service
+  uint8_t imr = 0xFF;     // masked lines
+  uint8_t vectorBase = 0;
+  uint8_t icwStep = 0;    // next ICW expected on the odd port (0 = none)
+  bool icw4Needed = false;
+  bool readIsr = false;   // OCW3 selection for the even port
+  uint8_t levelLines = 0; // lines currently held high by their devices
+
+  // Highest-priority requested, unmasked line not blocked by a line in service.
+  std::optional<int> pendingLine() const;
+  void writeEven(uint8_t v);
+  void writeOdd(uint8_t v);
+  uint8_t readEven() const { return readIsr ? isr : irr; }
+  uint8_t readOdd() const { return imr; }
+};
+
+// The master (00h/02h, INT 08h-0Fh) and slave (08h/0Ah, INT 10h-17h) pair; the slave
+// cascades into master IR7.
+class PicPair {
+ public:
+  static constexpr int kSlaveCascadeLine = 7;
+
+  PicPair();
+  void attach(IoBus& io);
+
+  // Lines 0-7 are the master's, 8-15 the slave's. raise() latches an edge request;
+  // setLevel() holds a request while the device keeps its line high.
+  void raise(int line);
+  void setLevel(int line, bool high);
+
+  // The vector of the interrupt the CPU would take now, if any (ignores IF).
+  std::optional<uint8_t> pending() const;
+  // Acknowledges the pending interrupt: moves it from IRR to ISR and gives its vector.
+  std::optional<uint8_t> acknowledge();
+
+  Pic8259& master() { return pics_[0]; }
+  Pic8259& slave() { return pics_[1]; }
+  const Pic8259& master() const { return pics_[0]; }
+  const Pic8259& slave() const { return pics_[1]; }
+
+  // Called when an EOI or a mask change may have let an interrupt through.
+  std::function<void()> onWindow;
+
+ private:
+  std::array<Pic8259, 2> pics_;
+};
+
+}  // namespace tx::machine

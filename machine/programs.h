@@ -1,0 +1,48 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace tx::machine {
+
+class Machine;
+
+// What a running program is given: its machine, its PSP segment (command tail at 80h,
+// environment segment at 2Ch), its name and command tail.
+struct ProgramContext {
+  Machine& machine;
+  uint16_t psp = 0;
+  std::string name;  // upper case, with extension: "PTRDRV.COM"
+  std::string tail;  // the command tail as typed, without the program name
+};
+
+// A program's entry point. Returning ends the program with the returned code, as
+// INT 21h 4Ch would.
+using ProgramMain = std::function<int(ProgramContext&)>;
+
+// The programs built into the boot drive (COMMAND.COM, AUXPREP.EXE, and whatever the
+// host adds: TESSERIX.EXE, PTRDRV.COM). They are listed on the boot drive like files.
+class ProgramRegistry {
+ public:
+  struct Entry {
+    std::string name;
+    ProgramMain main;
+    uint32_t fileSize = 0;  // as DIR shows it
+  };
+  void add(std::string name, ProgramMain main, uint32_t fileSize);
+  // Finds by "NAME", "NAME.COM" or "NAME.EXE", without regard to case.
+  const Entry* find(const std::string& name) const;
+  std::vector<const Entry*> all() const;
+
+ private:
+  std::map<std::string, Entry> entries_;
+};
+
+}  // namespace tx::machine
+
+namespace tx::machine {
+// Adds COMMAND.COM and AUXPREP.EXE to the machine's registry.
+void registerBuiltinPrograms(Machine& m);
+}  // namespace tx::machine

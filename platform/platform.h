@@ -1,0 +1,158 @@
+#pragma once
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/arrays.h"
+#include "platform/errors.h"
+
+namespace tx::machine {
+class Machine;
+}
+
+namespace tx::platform {
+
+// Shift-JIS bytes, as every text of the game is held.
+using Bytes = std::string;
+
+// Eight registers handed to a software interrupt and read back after it, plus the two
+// segment registers that DOS calls with a buffer need.
+struct RegBlock {
+  uint16_t ax = 0, bx = 0, cx = 0, dx = 0, bp = 0, si = 0, di = 0, flags = 0;
+  uint16_t ds = 0, es = 0;
+};
+
+// The runtime services the game takes from the machine and DOS, with the semantics the
+// game relies on. The game reaches the machine only through this class. A failing
+// service raises its numbered error: an armed trap's handler runs and, when it returns,
+// the service returns with no effect (resume next); with no trap armed the error's text
+// is printed and ProgramEnd is thrown.
+class Platform {
+ public:
+  explicit Platform(machine::Machine& m);
+  ~Platform();
+  Platform(const Platform&) = delete;
+  Platform& operator=(const Platform&) = delete;
+
+  machine::Machine& machine() { return m_; }
+
+  // ---- Screen ----------------------------------------------------------------------
+  static constexpr int kKeep = -1;
+  void InitScreen();
+  void SelectPages(int drawn, int shown);  // kKeep leaves one unchanged
+  int drawnPage() const;
+  int shownPage() const;
+  void CopyPage();  // page 0's four planes onto page 1
+  void ClearText();
+  void ClearGraphics();
+  void ClearAll();
+  void SetPalette(int entry, int colourCode);  // code = G*256 + R*16 + B
+  int paletteEntry(int entry) const;
+  void GfxLine(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
+  void GfxBox(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
+  void GfxFill(int x1, int y1, int x2, int y2, int colour);
+  int GfxPoint(int x, int y) const;  // colour index of a pixel of the drawing page
+  // Rectangle images: element 0 width, 1 height, then (w+7)/8 bytes a line of every
+  // plane. The array must hold GraphicsSaveWords(w, h) elements (error 5 otherwise).
+  void GfxSave(int x1, int y1, int x2, int y2, WordArray& image);
+  void GfxPut(int x, int y, const WordArray& image, int action);  // 0 OR 1 AND 2 NOT 3 PSET 4 XOR
+  static int GraphicsSaveWords(int w, int h) { return ((w + 7) / 8 * h * 4 + 5) / 2; }
+
+  // ---- Text ------------------------------------------------------------------------
+  void TextColour(int foreground, int background);
+  // row 1..25, column 1..80; the optional values keep their setting when omitted.
+  void TextLocate(int row, int column, std::optional<int> cursorShown = std::nullopt,
+                  std::optional<int> firstLine = std::nullopt, std::optional<int> lastLine = std::nullopt);
+  int cursorRow() const;
+  int cursorColumn() const;
+  void TextPrint(std::string_view text, bool lineEnd);
+  void TextPrintNumber(int32_t value, bool lineEnd);
+  void TextPrintFormatted(std::string_view format, std::span<const int32_t> values, bool lineEnd = false);
+  int TextCellCode(int row, int column) const;
+  // The attribute byte the current colour pair gives.
+  uint8_t textAttribute() const;
+  static uint8_t attributeOf(int foreground, int background);
+
+  // ---- Control ---------------------------------------------------------------------
+  Bytes TodayText();      // "1994-03-07"
+  float ClockSeconds();   // seconds since midnight
+  void SeedRandom(double seed);
+  float RandomUnit();     // uniform in [0, 1)
+  void ArmTimerEvent(double seconds, std::function<void()> handler);
+  void TimerEventOff();
+  // Runs pending events (an armed timer event that is due); every loop pass does this.
+  void PollEvents();
+  void RunProgram(std::string_view command);
+
+  using TrapHandler = std::function<void(int error)>;
+  void ArmTrap(TrapHandler handler);
+  void DisarmTrap();
+  bool trapArmed() const;
+  void RaiseError(int number);
+  // The number of the last error raised (0 if none yet).
+  int lastError() const;
+  [[noreturn]] void EndProgram();
+
+  // ---- Keys, interrupts, sound ----------------------------------------------------
+  Bytes ReadKey();  // "" when none waiting; 2 bytes "\0"+code for special keys
+  void CallInterrupt(int number, RegBlock& regs);
+  void Bell();
+  void PlayTone(int hz, float duration);  // duration x 22 periods of 600.6 Hz, ties to even
+  static int tonePeriods(float duration);
+  void PlayMusic(std::string_view mml);
+
+  // ---- Memory ----------------------------------------------------------------------
+  uint8_t Peek(uint16_t seg, uint16_t off) const;
+  void Poke(uint16_t seg, uint16_t off, uint8_t value);
+  uint16_t PeekWord(uint16_t seg, uint16_t off) const;
+  void PokeWord(uint16_t seg, uint16_t off, uint16_t value);
+  void PeekBlock(uint16_t seg, uint16_t off, std::span<uint8_t> out) const;
+  void PokeBlock(uint16_t seg, uint16_t off, std::span<const uint8_t> in);
+
+  // Dynamic arrays are charged against a heap budget; redimensioning clears the array
+  // and raises "Out of memory" (7) when the budget cannot hold it (the array is left as
+  // it was).
+  void Redim(WordArray& array, size_t elements);
+  void setHeapBudget(size_t bytes);
+  size_t heapBudget() const;
+  size_t heapUsed() const;
+
+  // ---- Files (current directory of the current drive) -------------------------------
+  // One record file and one text file may be open at a time.
+  void OpenRecordFile(std::string_view name, int recordLength);
+  void ReadNextRecord(std::span<uint8_t> record);   // a short or missing record reads as 0s
+  void WriteNextRecord(std::span<const uint8_t> record);
+  long RecordCount();  // whole records in the open record file
+  // Places text into a fixed-width field: left-justified, space-filled, cut when longer.
+  static void SetField(std::span<uint8_t> field, std::string_view text);
+  void OpenTextIn(std::string_view name);
+  void OpenTextOut(std::string_view name);
+  void WriteText(std::string_view text);
+  void WriteNumber(int32_t value);
+  void WriteLineEnd();
+  Bytes ReadTextItem();
+  int32_t ReadNumberItem();
+  bool AtEnd();
+  void CloseAll();
+  void SaveMemoryImage(std::string_view name, uint16_t seg, uint16_t off, uint16_t length);
+  void SaveMemoryImage(std::string_view name, const WordArray& array);
+  // Loads into an array from its element 0, never past its end.
+  void LoadMemoryImage(std::string_view name, WordArray& array);
+  Bytes FindFirst(std::string_view pattern);
+  Bytes FindNext();
+  void DeleteFiles(std::string_view pattern);
+  Bytes CurrentDirectory();
+  void SelectDrive(char letter);
+
+ private:
+  struct Impl;
+  machine::Machine& m_;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace tx::platform

@@ -57,8 +57,10 @@ class Platform {
   void GfxBox(int x1, int y1, int x2, int y2, int colour, uint16_t style = 0xFFFF);
   void GfxFill(int x1, int y1, int x2, int y2, int colour);
   int GfxPoint(int x, int y) const;  // colour index of a pixel of the drawing page
-  // Rectangle images: element 0 width, 1 height, then (w+7)/8 bytes a line of every
-  // plane. The array must hold GraphicsSaveWords(w, h) elements (error 5 otherwise).
+  // Rectangle images: element 0 width, 1 height in pixels, then the pixel data as bytes:
+  // for each line from the top, the planes B, R, G, E in turn, (w+7)/8 bytes each, the
+  // most significant bit the leftmost pixel, unused low bits of a line's last byte 0.
+  // The array must hold GraphicsSaveWords(w, h) elements (error 5 otherwise).
   void GfxSave(int x1, int y1, int x2, int y2, WordArray& image);
   void GfxPut(int x, int y, const WordArray& image, int action);  // 0 OR 1 AND 2 NOT 3 PSET 4 XOR
   static int GraphicsSaveWords(int w, int h) { return ((w + 7) / 8 * h * 4 + 5) / 2; }

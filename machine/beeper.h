@@ -18,7 +18,7 @@ struct ToneSegment {
 
 // The beeper: tones queued one after another on the 600.6 Hz sound timer, the bell, and
 // tunes in the music macro language (T tempo, MB background, O octave, L length, A-G,
-// < and >). Its output is a timeline of segments the host turns into sound.
+// < and >; also sharps and flats, note lengths and dots, P/R rests, N, MF, MN/ML/MS). Its output is a timeline of segments the host turns into sound.
 class Beeper {
  public:
   static constexpr double kSoundTimerHz = 600.6;
@@ -46,6 +46,7 @@ class Beeper {
  private:
   Machine& m_;
   std::deque<ToneSegment> segments_;
+  uint64_t busyUntil_ = 0;
 };
 
 }  // namespace tx::machine

@@ -19,8 +19,14 @@ class Bios {
 
   static constexpr uint8_t kModelByte = 0x00;
 
+  // The last text mode (AH=0Ah) and graphics mode (AH=42h CH) programs set.
+  uint8_t textMode() const { return textMode_; }
+  uint8_t graphicsMode() const { return graphicsMode_; }
+
  private:
   Machine& m_;
+  uint8_t textMode_ = 0;
+  uint8_t graphicsMode_ = 0xC0;
 };
 
 }  // namespace tx::machine

@@ -97,7 +97,11 @@ void Cpu::interrupt(uint8_t n) {
   regs.ip = pop();
   regs.cs = pop();
   uint16_t frameFlags = pop();
+  bool wasOff = !regs.interruptsEnabled();
   regs.flags = uint16_t((regs.flags & ~Regs::IF) | (frameFlags & Regs::IF));
+  // A service that unmasked or acknowledged a line ran with IF clear; what it let
+  // through is taken as soon as IRET sets IF again.
+  if (wasOff && regs.interruptsEnabled()) m_.interruptWindow();
 }
 
 void Cpu::farCall(FarPtr target) {
@@ -105,17 +109,21 @@ void Cpu::farCall(FarPtr target) {
   push(savedCs);
   push(savedIp);
   uint16_t frameSp = regs.sp;
+  returnPop_ = 0;
   try {
     run(target, "CALL");
   } catch (...) {
     regs.sp = uint16_t(frameSp + 4);
     regs.cs = savedCs;
     regs.ip = savedIp;
+    returnPop_ = 0;
     throw;
   }
   regs.sp = frameSp;
   regs.ip = pop();
   regs.cs = pop();
+  regs.sp = uint16_t(regs.sp + returnPop_);
+  returnPop_ = 0;
 }
 
 void Cpu::chain(FarPtr target) {

@@ -75,6 +75,9 @@ class Cpu {
   void interrupt(uint8_t n);
   // Far CALL: pushes CS, IP, runs the routine at target (unbound acts as RETF), pops.
   void farCall(FarPtr target);
+  // Called by a routine that returns with RETF n / IRET-less "RET n": the far return
+  // then also removes n bytes of arguments from the caller's stack.
+  void setReturnPop(uint16_t bytes) { returnPop_ = bytes; }
   // Runs whatever is bound at target as if jumped to from an INT n frame already on the
   // stack: used by a handler that chains to the previous vector holder.
   void chain(FarPtr target);
@@ -104,6 +107,7 @@ class Cpu {
   uint16_t nextSlot_ = 0;
   int depth_ = 0;
   int guestDepth_ = 0;
+  uint16_t returnPop_ = 0;
 };
 
 // A vector hooked by a native routine. Restores the old vector on destruction, but only

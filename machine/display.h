@@ -9,7 +9,8 @@ class IoBus;
 // The display: two graphics pages of four planes, the shown and the access page, the
 // 16-entry palette of 4-bit G, R, B, and the text layer's switches and hardware cursor.
 // Ports: A4h bit 0 shown page, A6h bit 0 access page, A8h palette index, AAh G, ACh R,
-// AEh B, 6Ah mode (01h = 16 colours).
+// AEh B, 6Ah mode (01h = 16 colours), and the display on/off commands of the text GDC
+// (62h) and the graphics GDC (A2h).
 class Display {
  public:
   static constexpr int kWidth = 640, kHeight = 400;

@@ -14,6 +14,7 @@
 namespace tx::machine {
 
 class Machine;
+class HostFiles;
 
 // DOS error codes as INT 21h returns them in AX with CF set.
 enum class DosError : uint16_t {
@@ -27,7 +28,9 @@ enum class DosError : uint16_t {
   ArenaTrashed = 7,
   InsufficientMemory = 8,
   InvalidBlock = 9,
+  InvalidAccess = 12,
   InvalidDrive = 15,
+  NotSameDevice = 17,
   NoMoreFiles = 18,
   WriteProtect = 19,
   NotReady = 21,
@@ -70,6 +73,9 @@ class Dos {
   // "A:\" style path of the current directory (drive 0 = default, 1 = A, as 47h).
   DosResult<std::string> currentDirectory(uint8_t drive = 0) const;
   std::optional<std::filesystem::path> hostFolder(uint8_t drive) const;
+  // Whether a drive (0 = A) can be used now: None, InvalidDrive or NotReady.
+  DosError driveStatus(uint8_t drive) const;
+  uint8_t bootDrive() const { return 0; }
 
   // Whether `name` is a valid DOS file name (optionally "X:" in front) in the current
   // directory; its upper-case 8.3 form.
@@ -106,11 +112,18 @@ class Dos {
 
   // Processes. exec runs a built-in program by name (with or without extension) to its
   // end and gives its exit code; running the shell's commands is COMMAND.COM's job.
+  // The tail goes into the PSP as given (DOS passes the separator in front of the
+  // arguments, " /B"); at most 126 bytes of it.
   DosResult<uint8_t> exec(std::string_view program, std::string_view tail);
   [[noreturn]] void terminate(uint8_t code);
   [[noreturn]] void keepResident(uint8_t code, uint16_t paragraphs);
   uint16_t currentPsp() const;
   uint8_t lastExitCode() const;
+  uint8_t lastExitType() const;  // 0 ended, 3 stayed resident (AH of 4Dh)
+
+  // The disk transfer area that 4Eh/4Fh fill (PSP:0080h after exec).
+  FarPtr dta() const;
+  void setDta(FarPtr p);
 
   // Console.
   void print(std::string_view bytes);
@@ -132,6 +145,10 @@ class Dos {
   void setVector(uint8_t n, FarPtr p);
 
   void int21h();
+
+  // The one adapter through which DOS reaches the host's files (tests switch on its
+  // faults).
+  HostFiles& hostFiles();
 
  private:
   struct Impl;

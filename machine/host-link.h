@@ -5,7 +5,7 @@
 namespace tx::machine {
 
 // What the machine asks of whoever runs it (the window, the headless runner, a test).
-// Every call happens where no guest routine is active.
+// Every call but onPointerSet happens where no guest routine is active.
 class HostLink {
  public:
   virtual ~HostLink() = default;
@@ -14,7 +14,8 @@ class HostLink {
   virtual void onPoll(bool idle) {}
   // One line of the trace ("tone 440 9", "exec TESSERIX.EXE ", ...), at machine ms.
   virtual void onTrace(uint64_t ms, const std::string& line) {}
-  // A program moved or confined the mouse pointer to this screen position.
+  // A program moved or confined the mouse pointer to this screen position. Unlike the
+  // others this comes from inside the driver's service: note it, never call the guest.
   virtual void onPointerSet(int x, int y) {}
 };
 

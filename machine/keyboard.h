@@ -27,6 +27,8 @@ class Keyboard {
   // Host side. A make code updates the matrix and the shift byte and, for a key that
   // gives a code, puts it into the buffer (a full buffer drops it); a repeat is another
   // keyDown. Special keys (arrows, f-keys, ...) enter the buffer with code 00h.
+  // CAPS and KANA are locking keys on this keyboard: the host sends keyDown when the
+  // lock engages and keyUp when it is released, and the shift byte follows.
   void keyDown(uint8_t scanCode);
   void keyUp(uint8_t scanCode);
   // One byte of text typed through an input method (a character, or one byte of a

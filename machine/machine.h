@@ -75,6 +75,13 @@ class Machine {
     devices_.push_back(std::move(dev));
     return ref;
   }
+  // The first added device of type T, or nullptr (tests reach the hardware this way).
+  template <class T>
+  T* findDevice() {
+    for (auto& d : devices_)
+      if (auto* p = dynamic_cast<T*>(d.get())) return p;
+    return nullptr;
+  }
 
   void setHost(HostLink* host) { host_ = host; }
   HostLink* host() const { return host_; }
@@ -84,8 +91,9 @@ class Machine {
   // Delivers every interrupt that may be taken now (IF set, line unmasked and not
   // blocked by one in service).
   void interruptWindow();
-  // A poll of the running program: the host's turn (when no guest routine is active),
-  // an interrupt window and the poll's cost. For keyboard polls use pollKeyboard().
+  // A poll of the running program: the host's turn (when no guest routine is active)
+  // and an interrupt window; the caller charges its own cost. For keyboard polls use
+  // pollKeyboard(), which charges the key poll's.
   void poll();
   // A keyboard poll: gives the host its turn (idle when no key is waiting) and reports
   // whether a key is waiting now.

@@ -18,6 +18,7 @@ void Pic8259::writeEven(uint8_t v) {
   if (v & 0x10) {  // ICW1
     icwStep = 2;
     icw4Needed = v & 0x01;
+    single = v & 0x02;
     imr = 0;
     isr = 0;
     irr = 0;
@@ -29,7 +30,11 @@ void Pic8259::writeEven(uint8_t v) {
     return;
   }
   // OCW2
+  // Rotating variants (A0h, E0h) end the interrupt like the plain ones; priorities stay
+  // fixed.
   uint8_t cmd = v & 0xE0;
+  if (cmd == 0xA0) cmd = 0x20;
+  if (cmd == 0xE0) cmd = 0x60;
   if (cmd == 0x20) {  // non-specific EOI: the highest-priority line in service
     for (int i = 0; i < 8; ++i) {
       if (isr & (1 << i)) {
@@ -46,7 +51,7 @@ void Pic8259::writeOdd(uint8_t v) {
   switch (icwStep) {
     case 2:
       vectorBase = v & 0xF8;
-      icwStep = 3;  // both controllers run cascaded, so ICW3 follows
+      icwStep = single ? (icw4Needed ? 4 : 0) : 3;  // ICW3 only when cascaded
       return;
     case 3:
       icwStep = icw4Needed ? 4 : 0;

@@ -16,6 +16,7 @@ struct Pic8259 {
   uint8_t vectorBase = 0;
   uint8_t icwStep = 0;    // next ICW expected on the odd port (0 = none)
   bool icw4Needed = false;
+  bool single = false;    // ICW1 SNGL: no ICW3 follows
   bool readIsr = false;   // OCW3 selection for the even port
   uint8_t levelLines = 0; // lines currently held high by their devices
 

@@ -30,8 +30,15 @@ class ProgramRegistry {
     std::string name;
     ProgramMain main;
     uint32_t fileSize = 0;  // as DIR shows it
+    // Memory the program runs in, in paragraphs with its PSP. 0: a .COM program gets
+    // all there is (and must shrink its block, INT 21h 4Ah, before it runs another); an
+    // .EXE gets its image and 64 KB of data, what a compiled program's runtime keeps
+    // once started, so that it can run others through the command interpreter.
+    uint16_t paragraphs = 0;
+    uint16_t memoryParagraphs() const;
   };
   void add(std::string name, ProgramMain main, uint32_t fileSize);
+  void add(std::string name, ProgramMain main, uint32_t fileSize, uint16_t paragraphs);
   // Finds by "NAME", "NAME.COM" or "NAME.EXE", without regard to case.
   const Entry* find(const std::string& name) const;
   std::vector<const Entry*> all() const;
@@ -45,4 +52,7 @@ class ProgramRegistry {
 namespace tx::machine {
 // Adds COMMAND.COM and AUXPREP.EXE to the machine's registry.
 void registerBuiltinPrograms(Machine& m);
+
+// AUXPREP.EXE, the helper the game runs at start-up: it prepares nothing and ends with 0.
+int auxprepMain(ProgramContext& ctx);
 }  // namespace tx::machine

@@ -22,7 +22,9 @@ class TextScreen {
 
   // Puts one character given as Shift-JIS (a byte, or a two-byte code) at (row, col):
   // two cells for a two-byte character (left word, right word | 8080h) except the
-  // single-cell rows. Returns the number of cells used.
+  // single-cell rows. Returns the number of cells used. A two-cell character at the
+  // last column does not fit: that cell gets a space. Two bytes that are not Shift-JIS
+  // are put as two one-byte characters.
   int putChar(int row, int col, uint16_t sjis, uint8_t attr);
 
   void clear();                         // spaces with the default attribute
@@ -31,7 +33,8 @@ class TextScreen {
   // The DOS console (CON): writes bytes at the BIOS cursor with consoleAttr, handling
   // CR, LF (scrolling at the bottom row), BS, BEL, TAB, two-byte characters (wrapping
   // before one that would not fit) and the escape sequences ESC[2J (clear), ESC[K,
-  // ESC[row;colH and ESC*.
+  // ESC[row;colH and ESC* (also ESC[nA/B/C/D and the colours of ESC[...m). The cursor
+  // is the BIOS text cursor (Display::cursor.offset).
   void consoleWrite(std::string_view bytes);
   int consoleRow() const;
   int consoleCol() const;

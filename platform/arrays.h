@@ -1,6 +1,7 @@
 #pragma once
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -33,7 +34,9 @@ class WordArray {
  private:
   friend class Platform;
   std::vector<int16_t> data_;
-  size_t* charge_ = nullptr;  // the budget's "used" counter this array is charged to
+  // The budget's "used" counter this array is charged to; shared, so an array that
+  // outlives its runtime stays safe.
+  std::shared_ptr<size_t> charge_;
 };
 
 }  // namespace tx::platform

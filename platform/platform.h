@@ -115,6 +115,9 @@ class Platform {
   void PokeWord(uint16_t seg, uint16_t off, uint16_t value);
   void PeekBlock(uint16_t seg, uint16_t off, std::span<uint8_t> out) const;
   void PokeBlock(uint16_t seg, uint16_t off, std::span<const uint8_t> in);
+  // A 256-byte buffer of the program's own in emulated memory, for names and records
+  // handed to DOS through CallInterrupt (0 when DOS had no memory to give).
+  uint16_t ScratchSegment();
 
   // Dynamic arrays are charged against a heap budget; redimensioning clears the array
   // and raises "Out of memory" (7) when the budget cannot hold it (the array is left as
@@ -142,17 +145,26 @@ class Platform {
   bool AtEnd();
   void CloseAll();
   void SaveMemoryImage(std::string_view name, uint16_t seg, uint16_t off, uint16_t length);
+  // An array's image: its first lengthBytes bytes (all of it when omitted).
   void SaveMemoryImage(std::string_view name, const WordArray& array);
-  // Loads into an array from its element 0, never past its end.
+  void SaveMemoryImage(std::string_view name, const WordArray& array, size_t lengthBytes);
+  // Loads into an array from its element 0, never past its end. A file that does not
+  // begin with FDh changes nothing and raises "Bad file mode" (54).
   void LoadMemoryImage(std::string_view name, WordArray& array);
+  // Loads into memory at seg:off, never past the end of that segment.
+  void LoadMemoryImage(std::string_view name, uint16_t seg, uint16_t off);
   Bytes FindFirst(std::string_view pattern);
   Bytes FindNext();
   void DeleteFiles(std::string_view pattern);
+  // Renames a file of the current directory; a name already taken is refused.
+  void RenameFile(std::string_view from, std::string_view to);
   Bytes CurrentDirectory();
   void SelectDrive(char letter);
 
- private:
+  // The runtime's own state, opaque outside platform/.
   struct Impl;
+
+ private:
   machine::Machine& m_;
   std::unique_ptr<Impl> impl_;
 };

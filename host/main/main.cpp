@@ -1,1 +1,16 @@
-int main() { return 0; }
+#include <exception>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "host/app.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  try {
+    return tx::host::runTesserix(args);
+  } catch (const std::exception& e) {
+    std::cerr << "tesserix: internal error: " << e.what() << "\n";
+    return 1;
+  }
+}

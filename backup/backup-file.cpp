@@ -1,0 +1,121 @@
+#include "backup/backup-file.h"
+
+#include "pictures/formats/dos-name.h"
+#include "puzzle/play-support.h"
+#include "shell/game.h"
+
+namespace tx::game {
+
+BackupRecord CurrentBackupRecord(const Game& g, std::string_view date) {
+  const GameState& gs = g.gs;
+  BackupRecord r;
+  r.puzzleName = gs.PuzzleName;
+  r.date = std::string(date);
+  r.gridSize = gs.GridSize;
+  r.level = gs.Level;
+  r.moveCount = gs.MoveCount;
+  r.targetCount = gs.TargetCount;
+  for (int row = 1; row <= gs.GridSize; ++row)
+    for (int column = 1; column <= gs.GridSize; ++column) r.board.push_back(g.Board(column, row));
+  return r;
+}
+
+void WriteBackupFile(Game& g, std::string_view name) {
+  platform::Platform& p = g.p;
+  const GameState& gs = g.gs;
+  p.OpenTextOut(name);
+  p.WriteText(gs.PuzzleName);
+  p.WriteLineEnd();
+  p.WriteText(p.TodayText());
+  p.WriteLineEnd();
+  p.WriteNumber(gs.GridSize);
+  p.WriteNumber(gs.Level);
+  p.WriteNumber(gs.MoveCount);
+  p.WriteNumber(gs.TargetCount);
+  p.WriteLineEnd();
+  for (int row = 1; row <= gs.GridSize; ++row)
+    for (int column = 1; column <= gs.GridSize; ++column) p.WriteNumber(g.Board(column, row));
+  p.CloseAll();
+}
+
+BackupRead ReadBackupRecord(Game& g, std::string_view name) {
+  platform::Platform& p = g.p;
+  BackupRead out;
+  BackupRecord& r = out.record;
+  {
+    // A cut or garbled file must not end the program: its first error stops the reading.
+    ErrorCatcher catcher(g);
+    p.OpenTextIn(name);
+    r.puzzleName = p.ReadTextItem();
+    r.date = p.ReadTextItem();
+    int32_t head[4] = {};
+    for (int32_t& v : head) {
+      if (catcher.failed()) break;
+      v = p.ReadNumberItem();
+    }
+    r.gridSize = head[0];
+    r.level = head[1];
+    r.moveCount = head[2];
+    r.targetCount = head[3];
+    if (!catcher.failed() && isGridSize(r.gridSize)) {
+      for (int k = 0; k < r.gridSize * r.gridSize && !catcher.failed(); ++k) {
+        const int32_t v = p.ReadNumberItem();
+        r.board.push_back(int16_t(v < INT16_MIN ? INT16_MIN : v > INT16_MAX ? INT16_MAX : v));
+      }
+    }
+    p.CloseAll();
+    if (catcher.failed()) {
+      out.error = BackupError::kTooFewValues;
+      return out;
+    }
+  }
+  // The backup codec holds the one definition of a sound backup: the values read are
+  // put through it as the text they came from.
+  const BackupParse checked = parseBackupText(writeBackupText(r));
+  out.error = checked.error;
+  if (checked.record) out.record = *checked.record;
+  return out;
+}
+
+void ApplyBackupRecord(Game& g, const BackupRecord& r) {
+  GameState& gs = g.gs;
+  gs.PuzzleName = r.puzzleName;
+  gs.GameDate = r.date;
+  gs.GridSize = int16_t(r.gridSize);
+  gs.Level = int16_t(r.level);
+  gs.MoveCount = r.moveCount;
+  gs.TargetCount = r.targetCount;
+  const int n = r.gridSize;
+  for (int row = 1; row <= n; ++row)
+    for (int column = 1; column <= n; ++column)
+      g.Board(column, row) = r.board[size_t((row - 1) * n + (column - 1))];
+}
+
+bool ReadBackupFile(Game& g, std::string_view name) {
+  const BackupRead read = ReadBackupRecord(g, name);
+  if (!read.ok()) return false;
+  ApplyBackupRecord(g, read.record);
+  return true;
+}
+
+int SaveBackupSafely(Game& g) {
+  platform::Platform& p = g.p;
+  int error = 0;
+  {
+    ErrorCatcher catcher(g);
+    WriteBackupFile(g, kBackupTempFile);
+    error = catcher.error();
+  }
+  if (error != 0) {
+    // Whatever part of the new file was written goes; the old backup is untouched.
+    ErrorCatcher cleanup(g);
+    if (!p.FindFirst(kBackupTempFile).empty()) p.DeleteFiles(kBackupTempFile);
+    return error;
+  }
+  ErrorCatcher catcher(g);
+  if (FileExists(g, kBackupFile)) p.DeleteFiles(kBackupFile);
+  if (!catcher.failed()) p.RenameFile(kBackupTempFile, kBackupFile);
+  return catcher.error();
+}
+
+}  // namespace tx::game

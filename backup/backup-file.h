@@ -1,0 +1,48 @@
+#pragma once
+#include <string_view>
+
+#include "backup/formats/backup-text.h"
+
+namespace tx::game {
+
+struct Game;
+
+inline constexpr std::string_view kBackupFile = "BACKUP.XXX";
+inline constexpr std::string_view kTrainingBoardFile = "TRAINING.BKT";
+inline constexpr std::string_view kTrainingPictureFile = "TRAINING.GRT";
+// Where a new backup is written before it replaces the old one.
+inline constexpr std::string_view kBackupTempFile = "BACKUP.$$$";
+
+// The current game as a backup record, with `date` as its date.
+BackupRecord CurrentBackupRecord(const Game& g, std::string_view date);
+
+// Writes the current game into `name` (created or truncated) with today's date: the
+// puzzle name, the date, N, level, move count and target count, then the board row by
+// row. Errors of the file services go to the error handling in force.
+void WriteBackupFile(Game& g, std::string_view name);
+
+// Reads a backup file and checks it, changing nothing. A file that cannot be read, or
+// whose values do not make a game (too few values, a size or level the game does not
+// have, counts below zero, a board that is not each panel once, a puzzle name that is
+// not a DOS file name of this directory), is refused with the reason.
+struct BackupRead {
+  BackupRecord record;
+  BackupError error = BackupError::kNone;
+  bool ok() const { return error == BackupError::kNone; }
+};
+BackupRead ReadBackupRecord(Game& g, std::string_view name);
+
+// Puts a record into the game: PuzzleName, GameDate, GridSize, Level, MoveCount,
+// TargetCount and the cells 1..N of Board. Nothing is drawn.
+void ApplyBackupRecord(Game& g, const BackupRecord& record);
+
+// ReadBackupRecord, then ApplyBackupRecord when the file is sound; false (and nothing
+// changed) when it is refused.
+bool ReadBackupFile(Game& g, std::string_view name);
+
+// Saves the current game as "BACKUP.XXX" so that a failure never costs the old backup:
+// the new file is written beside it under a temporary name and replaces it only once
+// complete. The error number of a failed save, 0 when it is saved.
+int SaveBackupSafely(Game& g);
+
+}  // namespace tx::game

@@ -1,0 +1,180 @@
+#include "host/app.h"
+
+#include <cstdio>
+#include <ctime>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <system_error>
+
+#include "driver/ptrdrv.h"
+#include "host/data-dirs.h"
+#include "host/headless-host.h"
+#include "host/options.h"
+#include "host/screen-file.h"
+#include "host/script-player.h"
+#include "host/trace-log.h"
+#include "host/window-host.h"
+#include "machine/machine.h"
+#include "shell/tesserix.h"
+#include "tools/default-drive.h"
+
+namespace tx::host {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kExitScript = 1, kExitUsage = 2;
+
+int usageError(const std::string& msg) {
+  std::cerr << "tesserix: " << msg << "\nTry 'tesserix --help'.\n";
+  return kExitUsage;
+}
+
+int makeDrive(const fs::path& dir) {
+  try {
+    auto made = tools::makeDefaultDrive(dir);
+    if (made.empty()) std::cout << "Nothing to make: " << dir.string() << " holds every default file.\n";
+    for (const auto& name : made) std::cout << "made " << (dir / name).string() << "\n";
+    return 0;
+  } catch (const std::exception& e) {
+    std::cerr << "tesserix: cannot make the drive in " << dir.string() << ": " << e.what() << "\n";
+    return 1;
+  }
+}
+
+// Drive A defaults to the user's data folder, made and filled on first use.
+std::optional<std::string> resolveDrives(Options& o) {
+  if (!o.hasDrive('A')) {
+    auto base = dataFolder();
+    if (!base) return "no home folder: give drive A with --drive A=DIR";
+    fs::path a = *base / "A";
+    std::error_code ec;
+    if (!fs::exists(a, ec)) {
+      try {
+        fs::create_directories(a);
+        tools::makeDefaultDrive(a);
+      } catch (const std::exception& e) {
+        return "cannot make drive A in " + a.string() + ": " + e.what();
+      }
+    }
+    o.drives.insert(o.drives.begin(), DriveOption{'A', a});
+  }
+  for (const auto& d : o.drives) {
+    std::error_code ec;
+    if (!d.folder.empty() && !fs::is_directory(d.folder, ec))
+      return std::string("drive ") + d.letter + ": " + d.folder.string() + " is not a folder";
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  if (in.bad()) return std::nullopt;
+  return ss.str();
+}
+
+std::tm hostLocalTime() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+}  // namespace
+
+int runTesserix(std::span<const std::string> args) {
+  ParsedOptions parsed = parseOptions(args);
+  if (!parsed.ok()) return usageError(parsed.error);
+  Options o = parsed.options;
+  if (o.help) {
+    std::cout << usageText();
+    return 0;
+  }
+  if (o.version) {
+    std::cout << versionText();
+    return 0;
+  }
+  if (o.makeDrive) return makeDrive(*o.makeDrive);
+
+  // The script is read and checked before anything starts.
+  std::vector<ScriptLine> lines;
+  if (!o.script.empty()) {
+    auto text = readFile(o.script);
+    if (!text) return usageError("cannot read the script " + o.script.string());
+    ParsedScript s = parseScript(*text);
+    if (s.error) {
+      std::cerr << "tesserix: script line " << s.error->lineNo << ": " << s.error->message << "\n  "
+                << s.error->lineNo << ": " << s.error->source << "\n";
+      return kExitScript;
+    }
+    lines = std::move(s.lines);
+  }
+  if (auto err = resolveDrives(o)) return usageError(*err);
+
+  std::unique_ptr<TraceLog> trace;
+  if (!o.trace.empty()) {
+    trace = std::make_unique<TraceLog>(o.trace);
+    if (!trace->ok()) return usageError("cannot write the trace " + o.trace.string());
+  }
+
+  std::unique_ptr<WindowHost> window;
+  if (!o.headless) {
+    std::string err;
+    window = WindowHost::open({o.scale, o.fullscreen, o.volume, o.mouseMode}, err);
+    if (!window) {
+      std::cerr << "tesserix: " << err << "\n";
+      return kExitUsage;
+    }
+  }
+
+  machine::MachineConfig config;
+  for (const auto& d : o.drives) config.drives.push_back({d.letter, d.folder});
+  config.mouse = o.mouse;
+  config.bootTime = o.clock ? *o.clock : hostLocalTime();
+  config.virtualTime = o.headless;
+
+  int code = 0;
+  std::string failure;
+  {
+    machine::Machine m(config);
+    driver::registerPtrdrv(m);
+    game::registerTesserix(m);
+
+    std::unique_ptr<ScriptPlayer> player;
+    if (o.headless || !lines.empty()) player = std::make_unique<ScriptPlayer>(m, std::move(lines));
+    std::unique_ptr<HeadlessHost> headless;
+    if (o.headless) {
+      auto maxUs = static_cast<uint64_t>(o.maxTimeSec * 1e6);
+      headless = std::make_unique<HeadlessHost>(m, *player, trace.get(), maxUs);
+      m.setHost(headless.get());
+    } else {
+      window->attach(m, player.get(), trace.get());
+      m.setHost(window.get());
+    }
+    code = m.run(o.commands);
+    m.setHost(nullptr);
+    if (player) failure = player->failure();
+
+    if (!failure.empty()) std::cerr << "tesserix: " << failure << "\n";
+    if (code == 3) std::cerr << "tesserix: the run reached --max-time " << o.maxTimeSec << " s\n";
+    // The screen as it stands when the run ends, however it ended.
+    for (auto [file, save] : {std::pair{o.screenshot, &saveScreenshot}, std::pair{o.textDump, &saveTextDump}}) {
+      if (file.empty()) continue;
+      auto err = save(m, file);
+      if (!err.empty()) {
+        std::cerr << "tesserix: " << err << "\n";
+        if (code == 0) code = kExitScript;
+      }
+    }
+  }
+  return code;
+}
+
+}  // namespace tx::host

@@ -1,0 +1,42 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "host/tone-synth.h"
+
+namespace tx::machine {
+class Machine;
+}
+
+namespace tx::host {
+
+// The beeper through an SDL audio queue, rendered a little at a time as host time
+// passes, so the queue stays near its starting latency.
+class AudioOut {
+ public:
+  static constexpr int kRate = 48000;
+
+  // volume 0..100. Without an audio device the machine simply runs silent.
+  AudioOut(int volume);
+  ~AudioOut();
+  AudioOut(const AudioOut&) = delete;
+  AudioOut& operator=(const AudioOut&) = delete;
+
+  bool ok() const { return dev_ != 0; }
+  // Renders the beeper up to machine time uptoUs (at most the machine's now): the host
+  // passes the machine time that corresponds to host time, so a program that jumps far
+  // ahead (a tune waited out in one go) is heard at its pace.
+  void pump(machine::Machine& m, uint64_t uptoUs);
+
+ private:
+  SDL_AudioDeviceID dev_ = 0;
+  ToneSynth synth_{kRate};
+  bool started_ = false;
+  uint64_t renderedUs_ = 0;  // machine time rendered so far
+  double samplePos_ = 0;     // samples owed, with the fraction carried
+  std::vector<float> buf_;
+};
+
+}  // namespace tx::host

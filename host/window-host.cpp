@@ -1,0 +1,406 @@
+#include "host/window-host.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string_view>
+
+#include "host/data-dirs.h"
+#include "host/screen-file.h"
+#include "host/script-player.h"
+#include "host/sdl-keys.h"
+#include "host/trace-log.h"
+#include "machine/charset.h"
+#include "machine/machine.h"
+#include "machine/video-out.h"
+
+namespace tx::host {
+
+namespace {
+
+constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
+constexpr char kTitle[] = "Tesserix";
+// Falling further behind than this (a slow host, a stopped process) is forgiven rather
+// than caught up at full speed.
+constexpr uint64_t kMaxLagUs = 250'000;
+// Machine time may run this far ahead of host time before the host sleeps: an idle
+// program polls every 2 ms of machine time, and sleeping in larger pieces keeps the
+// wake-ups (and the CPU an idle window costs) low, far below anything a player notices.
+constexpr uint64_t kSleepAfterUs = 10'000;
+// How far the sound is rendered ahead of host time.
+constexpr uint64_t kAudioLeadUs = 20'000;
+
+// Whether the renderer draws through a GL that rasterises on the CPU (llvmpipe and its
+// kin: no GPU, a virtual machine, an X server without acceleration). Such a GL spends
+// far more on presenting one scaled frame than SDL's own blitter does.
+bool onSoftwareGl(SDL_Renderer* r) {
+  SDL_RendererInfo info{};
+  if (SDL_GetRendererInfo(r, &info) != 0 || !info.name) return false;
+  if (std::string_view(info.name).substr(0, 6) != "opengl") return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  constexpr unsigned kGlRenderer = 0x1F01;
+  const auto* name = reinterpret_cast<const char*>(getString(kGlRenderer));
+  if (!name) return false;
+  std::string_view n = name;
+  for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
+    if (n.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
+}  // namespace
+
+WindowHost::WindowHost(const WindowSettings& settings) : settings_(settings) {}
+
+std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& error) {
+  // Relative motion stays in host counts, not scaled to the logical screen.
+  SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SCALING, "0");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");
+  SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+  // Without a display server SDL would fall back to drawing into nothing; only an
+  // explicit SDL_VIDEODRIVER choice (a console driver, the dummy driver) goes ahead.
+  const char* requested = std::getenv("SDL_VIDEODRIVER");
+  const bool chosen = requested && requested[0];
+  const char* x11 = std::getenv("DISPLAY");
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const bool hasX11 = x11 && x11[0], hasWayland = wayland && wayland[0];
+  if (!chosen && !hasX11 && !hasWayland) {
+    error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless";
+    return nullptr;
+  }
+  // Only X is offered: trying Wayland after it fails would only add its own complaint.
+  if (!chosen && !hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() + "); use --headless";
+    return nullptr;
+  }
+  const char* driver = SDL_GetCurrentVideoDriver();
+  std::string_view drv = driver ? driver : "";
+  if (!chosen && (drv == "offscreen" || drv == "dummy")) {
+    SDL_Quit();
+    error = "no display to open a window on; use --headless";
+    return nullptr;
+  }
+  std::unique_ptr<WindowHost> host(new WindowHost(settings));
+  if (!host->create(error)) return nullptr;
+  return host;
+}
+
+bool WindowHost::create(std::string& error) {
+  int scale = settings_.scale > 0 ? settings_.scale : 2;
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
+    int fit = std::max(1, std::min(usable.w / kW, usable.h / kH));
+    scale = std::min(scale, fit);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale, kH * scale, flags);
+  if (!window_) {
+    error = std::string("cannot open a window (") + SDL_GetError() + ")";
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  const char* chosenRenderer = std::getenv("SDL_RENDER_DRIVER");
+  if (renderer_ && !(chosenRenderer && chosenRenderer[0]) && onSoftwareGl(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
+  if (!renderer_) {
+    // Straight to the window system's own image transfer, not through that GL again.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!renderer_) {
+    error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
+    return false;
+  }
+  // The logical size letterboxes a fullscreen or resized window, square pixels kept.
+  SDL_RenderSetLogicalSize(renderer_, kW, kH);
+  // Whole multiples only, so every machine pixel is the same size on the host.
+  SDL_RenderSetIntegerScale(renderer_, SDL_TRUE);
+  texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, kW, kH);
+  if (!texture_) {
+    error = std::string("cannot make the screen texture (") + SDL_GetError() + ")";
+    return false;
+  }
+  SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  SDL_DisplayMode mode{};
+  if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
+      mode.refresh_rate > 0)
+    framePeriodUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
+  frame_.assign(size_t(kW) * kH, 0);
+  audio_ = std::make_unique<AudioOut>(settings_.volume);
+  SDL_StartTextInput();
+  return true;
+}
+
+WindowHost::~WindowHost() {
+  audio_.reset();
+  if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
+  if (texture_) SDL_DestroyTexture(texture_);
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_Quit();
+}
+
+void WindowHost::attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace) {
+  m_ = &m;
+  player_ = player;
+  trace_ = trace;
+  paced_ = false;
+  watch_.invalidate();
+}
+
+uint64_t WindowHost::hostUs() const {
+  static const double usPerTick = 1e6 / double(SDL_GetPerformanceFrequency());
+  return uint64_t(double(SDL_GetPerformanceCounter()) * usPerTick);
+}
+
+void WindowHost::onTrace(uint64_t ms, const std::string& line) {
+  if (trace_) trace_->write(ms, line);
+}
+
+void WindowHost::onPoll(bool idle) {
+  if (!m_) return;
+  pumpEvents();
+  if (player_) player_->onPoll(idle);
+  const bool steering = seamless() && mouseAttached();
+  if (steering) pointer_.steer(*m_);
+  const bool hide = steering;
+  if (hide != hostCursorHidden_) {
+    hostCursorHidden_ = hide;
+    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
+  }
+  pace();
+}
+
+void WindowHost::pace() {
+  machine::Machine& m = *m_;
+  uint64_t host = hostUs();
+  uint64_t mach = m.clock.now();
+  if (!paced_ || mach < baseMachineUs_) {
+    paced_ = true;
+    baseHostUs_ = host;
+    baseMachineUs_ = mach;
+  }
+  bool sleeping = false;
+  for (;;) {
+    host = hostUs();
+    uint64_t hostSpan = host - baseHostUs_;
+    uint64_t machSpan = mach - baseMachineUs_;
+    if (hostSpan > machSpan + kMaxLagUs) {
+      baseHostUs_ = host - machSpan;
+      hostSpan = machSpan;
+    }
+    if (audio_) audio_->pump(m, baseMachineUs_ + hostSpan + kAudioLeadUs);
+    presentIfDue(false);
+    if (machSpan <= hostSpan) return;
+    uint64_t ahead = machSpan - hostSpan;
+    if (ahead < kSleepAfterUs && !sleeping) return;  // carried to the next poll
+    sleeping = true;
+    if (ahead < 1000) return;  // below the sleep granularity
+    uint64_t untilFrame = nextFrameUs_ > host ? nextFrameUs_ - host : 0;
+    uint64_t waitUs = std::min({ahead, std::max<uint64_t>(untilFrame, 1000), uint64_t(10'000)});
+    // A plain sleep: SDL's own wait polls every millisecond on some video drivers.
+    SDL_Delay(Uint32(waitUs / 1000));
+    pumpEvents();
+  }
+}
+
+void WindowHost::pumpEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) handle(e);
+}
+
+void WindowHost::handle(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_QUIT:
+      throw machine::PowerOff{0};
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      onKey(e.key);
+      break;
+    case SDL_TEXTINPUT:
+      onText(e.text);
+      break;
+    case SDL_MOUSEMOTION:
+      onMotion(e.motion);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      onButton(e.button);
+      break;
+    case SDL_WINDOWEVENT:
+      onWindow(e.window);
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowHost::onKey(const SDL_KeyboardEvent& e) {
+  machine::Machine& m = *m_;
+  const bool down = e.type == SDL_KEYDOWN;
+  const SDL_Scancode sc = e.keysym.scancode;
+  const Uint16 mod = e.keysym.mod;
+  if (down && (mod & KMOD_ALT) && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+    if (!e.repeat) toggleFullscreen();
+    return;
+  }
+  if (down && (mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
+    if (!e.repeat) saveScreenshot();
+    return;
+  }
+  if (down && (mod & KMOD_CTRL) && sc == SDL_SCANCODE_F10) {
+    setCaptured(false);
+    return;
+  }
+  auto key = pc98KeyFor(sc);
+  if (!key) return;
+  if (down) {
+    // Modifiers do not repeat on the PC-98; other keys repeat as the host repeats them.
+    bool modifier = *key >= machine::scan::kShift;
+    if (e.repeat && modifier) return;
+    m.keyboard.keyDown(*key);
+    held_.insert(*key);
+  } else if (held_.erase(*key)) {
+    m.keyboard.keyUp(*key);
+  }
+}
+
+void WindowHost::onText(const SDL_TextInputEvent& e) {
+  // ASCII arrives through the key matrix; only what an input method composes comes here.
+  std::string_view text(e.text);
+  if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+    return;
+  // Character by character, so one with no Shift-JIS form is left out, not typed as "?".
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    bool ok = false;
+    std::string sjis = machine::utf8ToSjis(text.substr(i, n), &ok);
+    i += n;
+    if (!ok) continue;
+    for (char b : sjis) m_->keyboard.typeByte(static_cast<uint8_t>(b));
+  }
+}
+
+void WindowHost::onMotion(const SDL_MouseMotionEvent& e) {
+  if (!mouseAttached()) return;
+  if (captured_) {
+    m_->mouseFeed.move(e.xrel, e.yrel);
+  } else if (seamless()) {
+    pointer_.setTarget({std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
+  }
+}
+
+void WindowHost::onButton(const SDL_MouseButtonEvent& e) {
+  if (!mouseAttached()) return;
+  const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+  if (down && !captured_ && !seamless()) {
+    // The click that captures the pointer is not the program's.
+    setCaptured(true);
+    return;
+  }
+  if (e.button == SDL_BUTTON_LEFT) m_->mouseFeed.left = down;
+  if (e.button == SDL_BUTTON_RIGHT) m_->mouseFeed.right = down;
+}
+
+void WindowHost::onWindow(const SDL_WindowEvent& e) {
+  switch (e.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      setCaptured(false);
+      releaseInputs();
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+      presentIfDue(true);
+      break;
+    case SDL_WINDOWEVENT_CLOSE:
+      throw machine::PowerOff{0};
+    default:
+      break;
+  }
+}
+
+void WindowHost::onPointerSet(int x, int y) {
+  if (!m_ || !seamless()) return;
+  ScreenPoint p{std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1)};
+  pointer_.pointerSet(*m_, p);
+  if (SDL_GetMouseFocus() != window_) return;  // never pull the pointer from elsewhere
+  int wx = 0, wy = 0;
+  SDL_RenderLogicalToWindow(renderer_, float(p.x) + 0.5f, float(p.y) + 0.5f, &wx, &wy);
+  SDL_WarpMouseInWindow(window_, wx, wy);
+}
+
+bool WindowHost::mouseAttached() const { return m_ && m_->config().mouse != machine::MouseKind::None; }
+
+bool WindowHost::seamless() const {
+  if (!m_ || captured_) return false;
+  switch (settings_.mouseMode) {
+    case MouseMode::Seamless: return true;
+    case MouseMode::Capture: return false;
+    case MouseMode::Auto: return mouseDriverPresent(*m_);
+  }
+  return false;
+}
+
+void WindowHost::setCaptured(bool on) {
+  if (on == captured_) return;
+  if (on && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
+  if (!on) SDL_SetRelativeMouseMode(SDL_FALSE);
+  captured_ = on;
+  setTitle(on ? "mouse captured: Ctrl+F10 releases it" : "");
+  if (m_) m_->mouseFeed.left = m_->mouseFeed.right = false;
+}
+
+void WindowHost::releaseInputs() {
+  if (!m_) return;
+  for (uint8_t k : held_) m_->keyboard.keyUp(k);
+  held_.clear();
+  m_->mouseFeed.left = m_->mouseFeed.right = false;
+}
+
+void WindowHost::presentIfDue(bool force) {
+  const uint64_t now = hostUs();
+  if (!force && now < nextFrameUs_) return;
+  nextFrameUs_ = std::max(nextFrameUs_ + framePeriodUs_, now + framePeriodUs_ / 2);
+  if (m_ && watch_.changed(*m_, m_->clock.now())) {
+    machine::composeFrame(*m_, m_->clock.now(), frame_);
+    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kW * int(sizeof(uint32_t)));
+    redraw();
+  } else if (force) {
+    redraw();
+  }
+}
+
+void WindowHost::redraw() {
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+  SDL_RenderClear(renderer_);
+  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  SDL_RenderPresent(renderer_);
+}
+
+void WindowHost::toggleFullscreen() {
+  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  presentIfDue(true);
+}
+
+void WindowHost::saveScreenshot() {
+  if (!m_) return;
+  auto path = newScreenshotPath();
+  if (!path) {
+    setTitle("no folder for screenshots");
+    return;
+  }
+  auto err = writePng(*path, captureFrame(*m_));
+  setTitle(err.empty() ? "screenshot saved: " + path->string() : err);
+}
+
+void WindowHost::setTitle(const std::string& extra) {
+  std::string t = extra.empty() ? std::string(kTitle) : std::string(kTitle) + " - " + extra;
+  SDL_SetWindowTitle(window_, t.c_str());
+}
+
+}  // namespace tx::host

@@ -1,0 +1,99 @@
+#pragma once
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "host/frame-watch.h"
+#include "host/options.h"
+#include "host/sdl-audio.h"
+#include "host/seamless-pointer.h"
+#include "machine/host-link.h"
+
+namespace tx::machine {
+class Machine;
+}
+
+namespace tx::host {
+
+class ScriptPlayer;
+class TraceLog;
+
+struct WindowSettings {
+  int scale = 0;  // 0: 2, or the largest that fits
+  bool fullscreen = false;
+  int volume = 50;
+  MouseMode mouseMode = MouseMode::Auto;
+};
+
+// The windowed host: the machine's screen in an SDL window, its beeper on the sound
+// card, the host keyboard and mouse as PC-98 input, and machine time held to host time
+// by sleeping at the program's polls.
+class WindowHost : public machine::HostLink {
+ public:
+  // Opens the window; none (and a one-line reason in `error`) without a display.
+  static std::unique_ptr<WindowHost> open(const WindowSettings& settings, std::string& error);
+  ~WindowHost() override;
+  WindowHost(const WindowHost&) = delete;
+  WindowHost& operator=(const WindowHost&) = delete;
+
+  void attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace);
+
+  void onPoll(bool idle) override;
+  void onTrace(uint64_t ms, const std::string& line) override;
+  void onPointerSet(int x, int y) override;
+
+ private:
+  explicit WindowHost(const WindowSettings& settings);
+  bool create(std::string& error);
+
+  uint64_t hostUs() const;
+  // Holds machine time to host time, handling events and frames while it waits.
+  void pace();
+  void pumpEvents();
+  void handle(const SDL_Event& e);
+  // One translation per kind of SDL event.
+  void onKey(const SDL_KeyboardEvent& e);
+  void onText(const SDL_TextInputEvent& e);
+  void onMotion(const SDL_MouseMotionEvent& e);
+  void onButton(const SDL_MouseButtonEvent& e);
+  void onWindow(const SDL_WindowEvent& e);
+
+  bool seamless() const;
+  bool mouseAttached() const;
+  void setCaptured(bool on);
+  void releaseInputs();
+  void presentIfDue(bool force);
+  void redraw();
+  void toggleFullscreen();
+  void saveScreenshot();
+  void setTitle(const std::string& extra);
+
+  WindowSettings settings_;
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* texture_ = nullptr;
+  std::unique_ptr<AudioOut> audio_;
+
+  machine::Machine* m_ = nullptr;
+  ScriptPlayer* player_ = nullptr;
+  TraceLog* trace_ = nullptr;
+
+  FrameWatch watch_;
+  std::vector<uint32_t> frame_;
+  uint64_t framePeriodUs_ = 16'667;
+  uint64_t nextFrameUs_ = 0;
+
+  bool paced_ = false;
+  uint64_t baseHostUs_ = 0, baseMachineUs_ = 0;
+
+  SeamlessPointer pointer_;
+  bool captured_ = false;
+  bool hostCursorHidden_ = false;
+  std::set<uint8_t> held_;  // PC-98 keys the host holds down
+};
+
+}  // namespace tx::host

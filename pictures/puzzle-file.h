@@ -1,0 +1,39 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+#include "pictures/formats/palette.h"
+
+namespace tx::game {
+
+struct Game;
+
+// Whether a puzzle data file can be drawn: present, readable, and holding all 361
+// records of 180 bytes.
+enum class PuzzleFileState { kOk, kMissing, kShort };
+// Looks without changing anything (no file is made, no error reaches the program).
+PuzzleFileState CheckPuzzleFile(Game& g, std::string_view name);
+
+// Draws the puzzle data file `name` (a name ending in upper-case ".GR4" or ".GRT") into
+// the picture area of page 0 line by line and installs its palette entry by entry, then
+// reloads the introduction lines from base + ".DAT". Any other ending only reloads the
+// introduction lines. Leaves page 0 drawn and shown, text colour 7 on 0, the pointer
+// hidden. A picture file that is missing or short leaves the picture area blank and the
+// palette as it was, and gives false.
+bool LoadPuzzleFile(Game& g, std::string_view name);
+
+// The name the writer gives a typed name: ".GR4" appended to a name of three characters
+// or fewer, or to one not ending in ".GR4" or ".gr4".
+std::string CompletePuzzleName(std::string_view name);
+
+// Writes the picture area of the page being drawn, with `palette`, into a puzzle data
+// file named CompletePuzzleName(name), drawing the progress scale and bar at text rows
+// 18 and 19 from column 53. An existing file is overwritten in place. A name that is
+// not a valid DOS file name of the current directory writes nothing and gives "".
+// Otherwise gives the file's name; errors of the file services go to the error
+// handling in force.
+std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& palette);
+
+inline constexpr std::string_view kPuzzleProgressScale = "0%---+--50%--+--100%";
+
+}  // namespace tx::game

@@ -1,0 +1,93 @@
+#include <cmath>
+#include <cstring>
+
+#include "machine/cost.h"
+#include "machine/machine.h"
+#include "platform/platform-impl.h"
+
+namespace tx::platform {
+
+using machine::cost::kStatement;
+
+namespace {
+std::string digits(int value, int width) {
+  std::string s = std::to_string(value < 0 ? -value : value);
+  while (int(s.size()) < width) s.insert(s.begin(), '0');
+  return s;
+}
+}  // namespace
+
+Bytes Platform::TodayText() {
+  impl_->spend(kStatement);
+  auto now = m_.dos.now();
+  return digits(now.year, 4) + "-" + digits(now.month, 2) + "-" + digits(now.day, 2);
+}
+
+float Platform::ClockSeconds() {
+  impl_->spend(kStatement);
+  auto now = m_.dos.now();
+  return float(now.hour * 3600 + now.minute * 60 + now.second) + float(now.hundredths) / 100.0f;
+}
+
+// The generator is x' = (x * 214013 + 2531011) mod 2^24, its value x' / 2^24: always
+// below 1, and exact in single precision.
+void Platform::SeedRandom(double seed) {
+  impl_->spend(kStatement);
+  uint64_t bits;
+  std::memcpy(&bits, &seed, sizeof bits);
+  uint32_t folded = uint32_t(bits) ^ uint32_t(bits >> 24) ^ uint32_t(bits >> 48);
+  impl_->randomState = folded & 0xFFFFFF;
+}
+
+float Platform::RandomUnit() {
+  impl_->spend(kStatement);
+  uint32_t& x = impl_->randomState;
+  x = (x * 214013u + 2531011u) & 0xFFFFFFu;
+  return float(x) / 16777216.0f;
+}
+
+void Platform::ArmTimerEvent(double seconds, std::function<void()> handler) {
+  impl_->spend(kStatement);
+  if (!(seconds >= 0 && seconds <= 86400) || !handler) {
+    impl_->fail(err::kIllegalFunctionCall);
+    return;
+  }
+  impl_->timer.armed = true;
+  impl_->timer.dueUs = m_.clock.now() + uint64_t(std::llround(seconds * 1e6));
+  impl_->timer.handler = std::move(handler);
+}
+
+void Platform::TimerEventOff() {
+  impl_->spend(kStatement);
+  impl_->timer.armed = false;
+  if (!impl_->inTimerHandler) impl_->timer.handler = nullptr;
+}
+
+void Platform::Impl::runDueEvents() {
+  if (!timer.armed || inTimerHandler || m.clock.now() < timer.dueUs) return;
+  // One shot: disarmed before the handler runs, which may arm it again.
+  timer.armed = false;
+  auto handler = std::move(timer.handler);
+  timer.handler = nullptr;
+  inTimerHandler = true;
+  struct Leave {
+    bool& flag;
+    ~Leave() { flag = false; }
+  } leave{inTimerHandler};
+  handler();
+}
+
+void Platform::PollEvents() {
+  m_.poll();
+  impl_->spend(kStatement);
+  impl_->runDueEvents();
+}
+
+void Platform::RunProgram(std::string_view command) {
+  impl_->spend(machine::cost::kFileCall);
+  m_.trace("run " + std::string(command));
+  // The outcome, including a program that cannot be found, is not reported.
+  m_.dos.exec("COMMAND.COM", " /C " + std::string(command));
+}
+
+}  // namespace tx::platform

@@ -1,0 +1,127 @@
+#include <algorithm>
+#include <cstdlib>
+
+#include "machine/cost.h"
+#include "machine/machine.h"
+#include "platform/platform-impl.h"
+
+namespace tx::platform {
+
+using machine::Display;
+using machine::cost::kGfxCall;
+using machine::cost::kGfxPer1000Pixels;
+
+namespace {
+
+constexpr int W = Display::kWidth, H = Display::kHeight;
+
+void setPixel(Display& d, int x, int y, int colour) {
+  if (x < 0 || x >= W || y < 0 || y >= H) return;
+  size_t at = size_t(y) * Display::kStride + size_t(x >> 3);
+  uint8_t bit = uint8_t(0x80 >> (x & 7));
+  for (int p = 0; p < 4; ++p) {
+    uint8_t& b = d.accessPlane(p)[at];
+    b = (colour >> p & 1) ? uint8_t(b | bit) : uint8_t(b & ~bit);
+  }
+}
+
+// Bresenham from the first point to the second, both included; the style's bits are
+// used from the most significant one on, one per pixel visited. Returns the pixels.
+long styledLine(Display& d, int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  int x = x1, y = y1;
+  long n = 0;
+  if (dx >= dy) {
+    int e = dx / 2;
+    for (int i = 0; i <= dx; ++i) {
+      if (style >> (15 - n % 16) & 1) setPixel(d, x, y, colour);
+      ++n;
+      x += sx;
+      e -= dy;
+      if (e < 0) {
+        y += sy;
+        e += dx;
+      }
+    }
+  } else {
+    int e = dy / 2;
+    for (int i = 0; i <= dy; ++i) {
+      if (style >> (15 - n % 16) & 1) setPixel(d, x, y, colour);
+      ++n;
+      y += sy;
+      e -= dx;
+      if (e < 0) {
+        x += sx;
+        e += dy;
+      }
+    }
+  }
+  return n;
+}
+
+}  // namespace
+
+// Coordinates are 16-bit values as the program holds them; points off the screen are
+// clipped pixel by pixel so the style keeps its phase along the whole line.
+void Platform::GfxLine(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  if (impl_->outOfRange(colour, 0, 15)) return;
+  if (impl_->outOfRange(x1, -32768, 32767) || impl_->outOfRange(y1, -32768, 32767) ||
+      impl_->outOfRange(x2, -32768, 32767) || impl_->outOfRange(y2, -32768, 32767))
+    return;
+  long n = styledLine(m_.display, x1, y1, x2, y2, colour, style);
+  impl_->spend(kGfxCall + uint64_t(n) * kGfxPer1000Pixels / 1000);
+}
+
+// The four edges: top and bottom left to right, left and right top to bottom, each
+// starting with the style's first bit.
+void Platform::GfxBox(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
+  if (impl_->outOfRange(colour, 0, 15)) return;
+  if (impl_->outOfRange(x1, -32768, 32767) || impl_->outOfRange(y1, -32768, 32767) ||
+      impl_->outOfRange(x2, -32768, 32767) || impl_->outOfRange(y2, -32768, 32767))
+    return;
+  int l = std::min(x1, x2), r = std::max(x1, x2), t = std::min(y1, y2), b = std::max(y1, y2);
+  auto& d = m_.display;
+  long n = styledLine(d, l, t, r, t, colour, style);
+  n += styledLine(d, l, b, r, b, colour, style);
+  n += styledLine(d, l, t, l, b, colour, style);
+  n += styledLine(d, r, t, r, b, colour, style);
+  impl_->spend(kGfxCall + uint64_t(n) * kGfxPer1000Pixels / 1000);
+}
+
+void Platform::GfxFill(int x1, int y1, int x2, int y2, int colour) {
+  if (impl_->outOfRange(colour, 0, 15)) return;
+  int l = std::max(std::min(x1, x2), 0), r = std::min(std::max(x1, x2), W - 1);
+  int t = std::max(std::min(y1, y2), 0), b = std::min(std::max(y1, y2), H - 1);
+  if (l > r || t > b) {
+    impl_->spend(kGfxCall);
+    return;
+  }
+  int lb = l >> 3, rb = r >> 3;
+  uint8_t lmask = uint8_t(0xFF >> (l & 7)), rmask = uint8_t(0xFF << (7 - (r & 7)));
+  for (int p = 0; p < 4; ++p) {
+    uint8_t* plane = m_.display.accessPlane(p);
+    bool on = colour >> p & 1;
+    for (int y = t; y <= b; ++y) {
+      uint8_t* line = plane + size_t(y) * Display::kStride;
+      for (int bx = lb; bx <= rb; ++bx) {
+        uint8_t mask = 0xFF;
+        if (bx == lb) mask &= lmask;
+        if (bx == rb) mask &= rmask;
+        line[bx] = on ? uint8_t(line[bx] | mask) : uint8_t(line[bx] & ~mask);
+      }
+    }
+  }
+  impl_->spend(kGfxCall + uint64_t(r - l + 1) * uint64_t(b - t + 1) * kGfxPer1000Pixels / 1000);
+}
+
+int Platform::GfxPoint(int x, int y) const {
+  impl_->spend(machine::cost::kStatement);
+  if (x < 0 || x >= W || y < 0 || y >= H) return -1;
+  size_t at = size_t(y) * Display::kStride + size_t(x >> 3);
+  int c = 0;
+  for (int p = 0; p < 4; ++p) c |= (m_.display.plane(m_.display.accessPage, p)[at] >> (7 - (x & 7)) & 1) << p;
+  return c;
+}
+
+}  // namespace tx::platform

@@ -1,0 +1,14 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace tx::platform {
+
+// The game's texts are written in the source as UTF-8; the machine shows Shift-JIS.
+// sj() converts a text once, where it is made (box-drawing characters become the
+// machine's row 2Ch, 86A2h onward; anything with no Shift-JIS form becomes "?").
+std::string sj(std::string_view utf8);
+// Shift-JIS bytes as UTF-8, for logs, dumps and tests.
+std::string toUtf8(std::string_view sjis);
+
+}  // namespace tx::platform

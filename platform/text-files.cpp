@@ -1,0 +1,96 @@
+#include "machine/cost.h"
+#include "machine/machine.h"
+#include "platform/files.h"
+#include "platform/text-items.h"
+
+namespace tx::platform {
+
+namespace {
+bool textFileFree(Platform::Impl& s) {
+  if (s.textFile.handle) return !s.fail(err::kFileAlreadyOpen);
+  return true;
+}
+// The open text file in the wanted direction, or the error "Bad file mode".
+bool textFileFor(Platform::Impl& s, bool output) {
+  if (!s.textFile.handle) return !s.fail(err::kBadFileName);
+  if (s.textFile.output != output) return !s.fail(err::kBadFileMode);
+  return true;
+}
+}  // namespace
+
+void Platform::OpenTextIn(std::string_view name) {
+  if (!textFileFree(*impl_)) return;
+  auto h = openFile(*impl_, name, FileOpen::Read);
+  if (!h) return;
+  std::string data;
+  uint8_t chunk[4096];
+  for (;;) {
+    auto got = readSome(*impl_, *h, chunk);
+    if (!got) {
+      m_.dos.close(*h);
+      return;
+    }
+    data.append(reinterpret_cast<const char*>(chunk), *got);
+    if (*got < sizeof chunk) break;
+  }
+  auto& tf = impl_->textFile;
+  tf.handle = h;
+  tf.output = false;
+  tf.data = std::move(data);
+  tf.pos = 0;
+}
+
+void Platform::OpenTextOut(std::string_view name) {
+  if (!textFileFree(*impl_)) return;
+  auto h = openFile(*impl_, name, FileOpen::Create);
+  if (!h) return;
+  auto& tf = impl_->textFile;
+  tf.handle = h;
+  tf.output = true;
+  tf.data.clear();
+  tf.pos = 0;
+}
+
+namespace {
+void writeBytes(Platform::Impl& s, std::string_view bytes) {
+  if (!textFileFor(s, true)) return;
+  writeAll(s, *s.textFile.handle, {reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+}  // namespace
+
+void Platform::WriteText(std::string_view text) { writeBytes(*impl_, text); }
+void Platform::WriteNumber(int32_t value) { writeBytes(*impl_, items::numberItem(value)); }
+void Platform::WriteLineEnd() { writeBytes(*impl_, "\r\n"); }
+
+Bytes Platform::ReadTextItem() {
+  impl_->spend(machine::cost::kStatement);
+  if (!textFileFor(*impl_, false)) return {};
+  auto& tf = impl_->textFile;
+  std::string item;
+  if (items::readText(tf.data, tf.pos, item) == items::Status::PastEnd) {
+    impl_->fail(err::kInputPastEnd);
+    return {};
+  }
+  return item;
+}
+
+int32_t Platform::ReadNumberItem() {
+  impl_->spend(machine::cost::kStatement);
+  if (!textFileFor(*impl_, false)) return 0;
+  auto& tf = impl_->textFile;
+  int32_t value = 0;
+  switch (items::readNumber(tf.data, tf.pos, value)) {
+    case items::Status::Ok: return value;
+    case items::Status::PastEnd: impl_->fail(err::kInputPastEnd); return 0;
+    case items::Status::Overflow: impl_->fail(err::kOverflow); return 0;
+  }
+  return 0;
+}
+
+bool Platform::AtEnd() {
+  impl_->spend(machine::cost::kStatement);
+  if (!textFileFor(*impl_, false)) return true;
+  return impl_->textFile.pos >= impl_->textFile.data.size();
+}
+
+}  // namespace tx::platform

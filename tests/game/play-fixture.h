@@ -1,0 +1,211 @@
+#pragma once
+// A game brought up as start-up leaves it (screen, tables, defaults, menu texts) over a
+// machine whose drive A is a fresh temporary folder and whose clock starts at
+// 2026-12-23 10:00:00. A host runs one scripted step at each keyboard poll that finds
+// no key waiting, and ends the run once the steps are used up.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "machine/charset.h"
+#include "machine/keyboard.h"
+#include "machine/machine.h"
+#include "pictures/formats/palette.h"
+#include "pictures/formats/planes.h"
+#include "pictures/formats/puzzle-file.h"
+#include "platform/platform.h"
+#include "shell/control.h"
+#include "shell/game.h"
+#include "shell/menu-texts.h"
+#include "shell/start-up.h"
+#include "ui/file-list.h"
+#include "ui/message-box.h"
+
+namespace tx::game::playtest {
+
+namespace scan = machine::scan;
+
+inline std::string sj(std::string_view utf8) { return machine::utf8ToSjis(utf8); }
+
+inline std::filesystem::path freshFolder() {
+  static std::atomic<int> serial{0};
+  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string name = std::string("tx-play-") + (info ? info->name() : "x") + "-" + std::to_string(::getpid()) +
+                     "-" + std::to_string(serial++);
+  for (char& c : name)
+    if (c == '/') c = '_';
+  auto dir = std::filesystem::temp_directory_path() / name;
+  std::filesystem::remove_all(dir);
+  std::filesystem::create_directories(dir);
+  return dir;
+}
+
+// The run is over: the steps are used up.
+struct StepsDone {};
+
+struct StepHost : machine::HostLink {
+  std::deque<std::function<void()>> steps;
+  // When set, a loop that polls only the mouse (waiting for the pointer) also gets its
+  // next step, after this many polls without a keyboard read.
+  long busyPollsPerStep = 0;
+  long idlePolls = 0;
+  long busyPolls = 0;
+  long limit = 400000;
+  void onPoll(bool idle) override {
+    if (!idle && (busyPollsPerStep == 0 || ++busyPolls < busyPollsPerStep)) return;
+    busyPolls = 0;
+    if (++idlePolls > limit) throw machine::PowerOff{99};
+    if (steps.empty()) throw StepsDone{};
+    auto f = std::move(steps.front());
+    steps.pop_front();
+    f();
+  }
+};
+
+// A picture made of its own coordinates, so every panel differs from every other.
+inline PlaneImage testPicture(int seed = 0) {
+  PlaneImage img = PlaneImage::blank(kPictureSize, kPictureSize);
+  for (int y = 0; y < kPictureSize; ++y)
+    for (int x = 0; x < kPictureSize; ++x) img.setPixel(x, y, (x / 7 + y / 5 * 3 + x * y / 97 + seed) & 15);
+  return img;
+}
+inline PaletteTable testPalette() {
+  PaletteTable t;
+  for (int i = 0; i < 16; ++i) t.entry[size_t(i)] = {uint8_t(i), uint8_t(15 - i), uint8_t((i * 7) & 15)};
+  return t;
+}
+
+struct PlayRig {
+  std::filesystem::path folder = freshFolder();
+  std::filesystem::path folderB;
+  machine::Machine m;
+  platform::Platform p{m};
+  Game g{p};
+  StepHost host;
+
+  static machine::MachineConfig configFor(const std::filesystem::path& a, bool withB) {
+    machine::MachineConfig c;
+    c.drives.push_back({'A', a});
+    if (withB) c.drives.push_back({'B', {}});  // no medium
+    c.mouse = machine::MouseKind::None;
+    c.bootTime.tm_year = 126;
+    c.bootTime.tm_mon = 11;
+    c.bootTime.tm_mday = 23;
+    c.bootTime.tm_hour = 10;
+    return c;
+  }
+
+  explicit PlayRig(bool withDriveB = false) : m(configFor(folder, withDriveB)) {
+    m.setHost(&host);
+    p.InitScreen();
+    AllocateTables(g);
+    SetDefaults(g);
+    ReadMenuTexts(g);
+    BuildDriveList(g, DriveCount(g));
+  }
+  ~PlayRig() {
+    m.setHost(nullptr);
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+  }
+
+  void writeFile(const std::string& name, std::string_view bytes) {
+    std::ofstream(folder / name, std::ios::binary) << bytes;
+  }
+  void writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(folder / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  }
+  std::string readFile(const std::string& name) const {
+    std::ifstream in(folder / name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  bool exists(const std::string& name) const { return std::filesystem::exists(folder / name); }
+  void writePuzzle(const std::string& name, int seed = 0) {
+    writeFile(name, encodePuzzleRecords(testPicture(seed), testPalette()));
+  }
+
+  // Script steps.
+  void then(std::function<void()> f) { host.steps.push_back(std::move(f)); }
+  void press(uint8_t scanCode) {
+    then([this, scanCode] {
+      m.keyboard.keyDown(scanCode);
+      m.keyboard.keyUp(scanCode);
+    });
+  }
+  void pressAll(std::initializer_list<uint8_t> codes) {
+    for (uint8_t c : codes) press(c);
+  }
+  void typeChar(char c) {
+    then([this, c] { m.keyboard.typeByte(uint8_t(c)); });
+  }
+
+  // Runs a command (or anything) until the steps are used up; tells how it ended.
+  enum class End { Returned, Play, MainLoop, StepsDone, ProgramEnd };
+  End run(const std::function<void()>& f) {
+    try {
+      f();
+      return End::Returned;
+    } catch (const PlaySignal&) {
+      return End::Play;
+    } catch (const MainLoopSignal&) {
+      return End::MainLoop;
+    } catch (const StepsDone&) {
+      return End::StepsDone;
+    } catch (const platform::ProgramEnd&) {
+      return End::ProgramEnd;
+    }
+  }
+
+  int pixel(int page, int x, int y) const {
+    int c = 0;
+    for (int pl = 0; pl < 4; ++pl) c |= (m.display.plane(page, pl)[y * 80 + x / 8] >> (7 - x % 8) & 1) << pl;
+    return c;
+  }
+  PlaneImage pictureArea(int page) const {
+    PlaneImage screen = PlaneImage::blank(kScreenWidth, kScreenHeight);
+    for (int pl = 0; pl < 4; ++pl) {
+      const uint8_t* d = m.display.plane(page, pl);
+      screen.plane[size_t(pl)].assign(d, d + kPlaneBytes);
+    }
+    return pictureAreaOf(screen);
+  }
+  void setPictureArea(int page, const PlaneImage& picture) {
+    for (int pl = 0; pl < 4; ++pl) {
+      uint8_t* d = m.display.plane(page, pl);
+      for (int y = 0; y < kPictureSize; ++y)
+        std::copy_n(picture.plane[size_t(pl)].data() + y * kPictureBytesPerLine, kPictureBytesPerLine,
+                    d + kPictureAreaOffset + size_t(y * kPlaneBytesPerLine));
+    }
+  }
+};
+
+// Text of a row (1-based) from a column (1-based) over `count` cells, as UTF-8.
+inline std::string rowText(const machine::Machine& m, int row, int column = 1, int count = 80) {
+  std::string s;
+  for (int c = column - 1; c < column - 1 + count && c < 80; ++c) {
+    const uint16_t w = m.text.word(row - 1, c);
+    if ((w & 0xFF00) == 0) s.push_back(char(w & 0xFF));
+    else s += machine::vramWordToUtf8(w);
+  }
+  return s;
+}
+inline std::string screenText(const machine::Machine& m) {
+  std::string s;
+  for (int r = 1; r <= 25; ++r) s += rowText(m, r) + "\n";
+  return s;
+}
+inline bool screenHas(const machine::Machine& m, std::string_view utf8) {
+  return screenText(m).find(utf8) != std::string::npos;
+}
+
+}  // namespace tx::game::playtest

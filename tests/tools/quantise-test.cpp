@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include "tools/colour-error.h"
+#include "tools/quantise.h"
+
+namespace tx::tools {
+namespace {
+
+// Vertical bars of the given 4-bit colours.
+RgbImage bars(const std::vector<game::PaletteEntry>& colours, int w = 64, int h = 32) {
+  RgbImage img = RgbImage::blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const game::PaletteEntry& c = colours[size_t(x * int(colours.size()) / w)];
+      uint8_t* p = img.at(x, y);
+      p[0] = expand4(c.red), p[1] = expand4(c.green), p[2] = expand4(c.blue);
+    }
+  return img;
+}
+
+int brightness(const game::PaletteEntry& e) { return 2 * e.red + 5 * e.green + e.blue; }
+
+TEST(Quantise, ColoursOnTheHardwareGridComeOutExactlyInEveryDither) {
+  const std::vector<game::PaletteEntry> colours = {{15, 0, 0}, {0, 0, 0}, {3, 9, 12}, {15, 15, 15}, {7, 2, 0}};
+  for (Dither d : {Dither::kFloydSteinberg, Dither::kOrdered, Dither::kNone}) {
+    RgbImage img = bars(colours);
+    Quantised q;
+    ASSERT_TRUE(quantise(img, d, q));
+    ASSERT_EQ(q.index.size(), size_t(64 * 32));
+    EXPECT_LT(meanDeltaE(img, q), 0.01) << int(d);
+  }
+}
+
+TEST(Quantise, PaletteHasFourBitComponentsDarkestFirst) {
+  // A smooth ramp through many colours: more than 16, so the quantiser must choose.
+  RgbImage img = RgbImage::blank(128, 64);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 128; ++x) {
+      uint8_t* p = img.at(x, y);
+      p[0] = uint8_t(x * 2), p[1] = uint8_t(y * 4), p[2] = uint8_t(255 - x * 2);
+    }
+  for (Dither d : {Dither::kFloydSteinberg, Dither::kOrdered, Dither::kNone}) {
+    Quantised q;
+    ASSERT_TRUE(quantise(img, d, q));
+    for (int i = 0; i < 16; ++i) {
+      const auto& e = q.palette.entry[size_t(i)];
+      EXPECT_LE(std::max({e.red, e.green, e.blue}), 15) << i;
+      if (i) {
+        EXPECT_LE(brightness(q.palette.entry[size_t(i - 1)]), brightness(e)) << "entry " << i;
+      }
+    }
+    for (uint8_t v : q.index) ASSERT_LT(v, 16);
+    // Per pixel, 16 colours over this ramp sit some 16-20 apart; a palette whose entries
+    // no longer match the indexes (a slip in the sorting) lands far above that.
+    EXPECT_LT(meanDeltaE(img, q), 25.0) << int(d);
+  }
+}
+
+TEST(Quantise, DeltaEOfKnownColours) {
+  const uint8_t black[3] = {0, 0, 0}, white[3] = {255, 255, 255}, grey[3] = {119, 119, 119};
+  EXPECT_NEAR(deltaE76(black, white), 100.0, 0.01);
+  EXPECT_NEAR(deltaE76(grey, grey), 0.0, 1e-9);
+  EXPECT_NEAR(deltaE76(black, grey), 50.0, 0.5);
+}
+
+TEST(Quantise, EmptyPictureIsRefused) {
+  Quantised q;
+  std::string why;
+  EXPECT_FALSE(quantise(RgbImage{}, Dither::kNone, q, &why));
+  EXPECT_FALSE(why.empty());
+}
+
+}  // namespace
+}  // namespace tx::tools

@@ -7,7 +7,7 @@ BUILD := build-sanitize
 CMAKE_FLAGS += -DTESSERIX_SANITIZE=ON
 endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench fuzz soak clean
 
 all: build
 
@@ -29,5 +29,13 @@ test: build
 bench: build
 	$(BUILD)/tesserix-bench
 
+# Every fuzz target for SECONDS seconds (default 60), side by side; needs clang.
+fuzz: setup
+	@scripts/fuzz.sh $(or $(SECONDS),60)
+
+# EVENTS random input events against the game, checking its invariants after each.
+soak: setup
+	@BUILD=$(BUILD) scripts/soak.sh $(or $(EVENTS),1000000)
+
 clean:
-	rm -rf build build-sanitize
+	rm -rf build build-sanitize build-fuzz

@@ -2,6 +2,7 @@
 
 #include "backup/backup-file.h"
 #include "pictures/puzzle-file.h"
+#include "pictures/safe-write.h"
 #include "platform/sjis.h"
 #include "puzzle/board.h"
 #include "puzzle/game-start.h"
@@ -38,7 +39,8 @@ void ShowRefusedBackup(Game& g, BackupError error) {
 }
 
 void ShowSaveFailure(Game& g, bool exiting) {
-  const bool oldKept = FileExists(g, kBackupFile);
+  // Asked so that a drive that cannot be read is told of, not left to end the program.
+  const bool oldKept = FileIsListed(g, kBackupFile);
   ShowMessageBox(g, 6, kBoxWidth,
                  {{1, 0, sj("バックアップを保存できませんでした"), 0, 3},
                   {3, 0, oldKept ? sj("前のバックアップはそのまま残っています") : std::string(), 0, 7},
@@ -112,7 +114,7 @@ CommandResult SaveBackup(Game& g) {
     ShowOneLine(g, sj("ゲームを開始していません"));
     return CommandResult::Reopen();
   }
-  const bool replacing = FileExists(g, kBackupFile);
+  const bool replacing = FileIsListed(g, kBackupFile);
   ShowMessageBox(g, 8, kBoxWidth,
                  {{1, 0, sj("バックアップをセーブします。"), 0, 3},
                   {3, 6, sj("ファイル名 = ") + gs.PuzzleName, 0, 7},

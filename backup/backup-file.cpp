@@ -1,6 +1,7 @@
 #include "backup/backup-file.h"
 
 #include "pictures/formats/dos-name.h"
+#include "pictures/safe-write.h"
 #include "puzzle/play-support.h"
 #include "shell/game.h"
 
@@ -99,23 +100,7 @@ bool ReadBackupFile(Game& g, std::string_view name) {
 }
 
 int SaveBackupSafely(Game& g) {
-  platform::Platform& p = g.p;
-  int error = 0;
-  {
-    ErrorCatcher catcher(g);
-    WriteBackupFile(g, kBackupTempFile);
-    error = catcher.error();
-  }
-  if (error != 0) {
-    // Whatever part of the new file was written goes; the old backup is untouched.
-    ErrorCatcher cleanup(g);
-    if (!p.FindFirst(kBackupTempFile).empty()) p.DeleteFiles(kBackupTempFile);
-    return error;
-  }
-  ErrorCatcher catcher(g);
-  if (FileExists(g, kBackupFile)) p.DeleteFiles(kBackupFile);
-  if (!catcher.failed()) p.RenameFile(kBackupTempFile, kBackupFile);
-  return catcher.error();
+  return WriteReplacing(g, kBackupFile, [&](std::string_view file) { WriteBackupFile(g, file); });
 }
 
 }  // namespace tx::game

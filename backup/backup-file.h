@@ -41,8 +41,8 @@ void ApplyBackupRecord(Game& g, const BackupRecord& record);
 bool ReadBackupFile(Game& g, std::string_view name);
 
 // Saves the current game as "BACKUP.XXX" so that a failure never costs the old backup:
-// the new file is written beside it under a temporary name and replaces it only once
-// complete. The error number of a failed save, 0 when it is saved.
+// the new file is written beside it as "BACKUP.$$$" and replaces it only once complete
+// (WriteReplacing). The error number of a failed save, 0 when it is saved.
 int SaveBackupSafely(Game& g);
 
 }  // namespace tx::game

@@ -45,7 +45,17 @@ CommandResult ErasePuzzleData(Game& g) {
   CloseBox(g);
   for (;;) {
     int16_t index = 1;
-    FillPuzzleList(g, index, g.gs.PuzzleName);
+    int listError = 0;
+    {
+      ErrorCatcher catcher(g);
+      FillPuzzleList(g, index, g.gs.PuzzleName);
+      listError = catcher.error();
+    }
+    if (listError != 0) {
+      // A drive that cannot be read is told of; nothing is erased.
+      ShowMessageBox(g, 3, 42, {{1, 0, sj("ディスクを読めません") + NumberText(listError), 0, 7}});
+      return CommandResult::Reopen();
+    }
     const int16_t chosen = ChooseFromList(g, g.FileList, kListColumn, 1);
     if (chosen < 0) return CommandResult::OpenEntry(-chosen);
     if (chosen == 0) return CommandResult::Reopen();
@@ -54,10 +64,16 @@ CommandResult ErasePuzzleData(Game& g) {
     if (answer < 0) return CommandResult::OpenEntry(-answer);
     if (answer == 0) return CommandResult::Reopen();
     if (answer == kCancel) continue;
-    // A file that went away meanwhile only makes the list shorter.
-    if (FileExists(g, name)) {
+    // A file that went away meanwhile only makes the list shorter; one that cannot be
+    // erased is told of, and the list shows it still.
+    int error = 0;
+    {
       ErrorCatcher catcher(g);
-      p.DeleteFiles(name);
+      if (FileExists(g, name)) p.DeleteFiles(name);
+      error = catcher.error();
+    }
+    if (error != 0 && error != platform::err::kFileNotFound) {
+      ShowMessageBox(g, 4, 42, {{1, 0, name, 0, 7}, {2, 0, sj("消去できませんでした") + NumberText(error), 0, 7}});
     }
   }
 }

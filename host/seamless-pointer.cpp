@@ -25,6 +25,7 @@ std::optional<ScreenPoint> mouseDriverPosition(machine::Machine& m) {
 void SeamlessPointer::setTarget(ScreenPoint p) {
   if (p == target_) return;
   target_ = p;
+  settled_ = false;
   x_.stalled = y_.stalled = false;
   x_.misses = y_.misses = 0;
 }
@@ -33,6 +34,7 @@ void SeamlessPointer::pointerSet(machine::Machine& m, ScreenPoint p) {
   target_ = p;
   m.mouseFeed.dx = m.mouseFeed.dy = 0;
   pending_ = false;
+  settled_ = true;
   x_.stalled = y_.stalled = false;
   x_.misses = y_.misses = 0;
 }
@@ -75,7 +77,8 @@ void SeamlessPointer::steer(machine::Machine& m) {
   }
   int32_t cx = countsFor(x_, target_.x - pos->x);
   int32_t cy = countsFor(y_, target_.y - pos->y);
-  if (cx == 0 && cy == 0) return;
+  settled_ = cx == 0 && cy == 0;
+  if (settled_) return;
   m.mouseFeed.move(cx, cy);
   x_.fed = cx;
   y_.fed = cy;

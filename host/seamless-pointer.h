@@ -42,6 +42,9 @@ class SeamlessPointer {
   void steer(machine::Machine& m);
 
   ScreenPoint target() const { return target_; }
+  // The driver's pointer was last seen where the host pointer is (as near as its
+  // pixels per count allow), or held at the edge of its range.
+  bool settled() const { return settled_; }
 
  private:
   struct Axis {
@@ -56,6 +59,7 @@ class SeamlessPointer {
   ScreenPoint target_{320, 200};
   Axis x_{1.0}, y_{0.5};
   bool pending_ = false;
+  bool settled_ = false;
   ScreenPoint from_{};
   uint64_t fedAtUs_ = 0;
   uint64_t askedAtUs_ = 0;

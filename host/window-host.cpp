@@ -28,6 +28,8 @@ constexpr uint64_t kMaxLagUs = 250'000;
 constexpr uint64_t kSleepAfterUs = 10'000;
 // How far the sound is rendered ahead of host time.
 constexpr uint64_t kAudioLeadUs = 20'000;
+// How long a note (a screenshot saved) stays in the window title.
+constexpr uint64_t kNoteUs = 4'000'000;
 
 // Whether the renderer draws through a GL that rasterises on the CPU (llvmpipe and its
 // kin: no GPU, a virtual machine, an X server without acceleration). Such a GL spends
@@ -128,6 +130,7 @@ bool WindowHost::create(std::string& error) {
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
       mode.refresh_rate > 0)
     framePeriodUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
+  x11Watch_.watch(window_);
   frame_.assign(size_t(kW) * kH, 0);
   audio_ = std::make_unique<AudioOut>(settings_.volume);
   SDL_StartTextInput();
@@ -166,6 +169,7 @@ void WindowHost::onPoll(bool idle) {
   if (player_) player_->onPoll(idle);
   const bool steering = seamless() && mouseAttached();
   if (steering) pointer_.steer(*m_);
+  if (mouseAttached()) feedButtons();
   const bool hide = steering;
   if (hide != hostCursorHidden_) {
     hostCursorHidden_ = hide;
@@ -210,9 +214,12 @@ void WindowHost::pace() {
 void WindowHost::pumpEvents() {
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  // Destroyed by another client rather than closed: the same end.
+  if (x11Watch_.gone()) throw machine::PowerOff{0};
 }
 
 void WindowHost::handle(const SDL_Event& e) {
+  x11Watch_.onEvent(e);
   switch (e.type) {
     case SDL_QUIT:
       throw machine::PowerOff{0};
@@ -289,9 +296,19 @@ void WindowHost::onMotion(const SDL_MouseMotionEvent& e) {
   if (!mouseAttached()) return;
   if (captured_) {
     m_->mouseFeed.move(e.xrel, e.yrel);
-  } else if (seamless()) {
+  } else if (seamless() && insideWindow(e.x, e.y)) {
+    // Over the letterbox border the pointer is held at the screen's edge; once the host
+    // pointer has left the window (the motion that tells so lies outside it), the
+    // driver's pointer stays where it was last seen.
     pointer_.setTarget({std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
   }
+}
+
+bool WindowHost::insideWindow(int x, int y) const {
+  int wx = 0, wy = 0, w = 0, h = 0;
+  SDL_RenderLogicalToWindow(renderer_, float(x), float(y), &wx, &wy);
+  SDL_GetWindowSize(window_, &w, &h);
+  return wx >= 0 && wy >= 0 && wx < w && wy < h;
 }
 
 void WindowHost::onButton(const SDL_MouseButtonEvent& e) {
@@ -302,8 +319,21 @@ void WindowHost::onButton(const SDL_MouseButtonEvent& e) {
     setCaptured(true);
     return;
   }
-  if (e.button == SDL_BUTTON_LEFT) m_->mouseFeed.left = down;
-  if (e.button == SDL_BUTTON_RIGHT) m_->mouseFeed.right = down;
+  if (seamless() && insideWindow(e.x, e.y))
+    pointer_.setTarget({std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
+  if (e.button == SDL_BUTTON_LEFT) leftHold_.change(down, m_->clock.now());
+  if (e.button == SDL_BUTTON_RIGHT) rightHold_.change(down, m_->clock.now());
+  feedButtons();
+}
+
+void WindowHost::feedButtons() {
+  const uint64_t now = m_->clock.now();
+  // Seamless, a click happens where the host pointer is, once the driver's is there too.
+  const bool ready = !seamless() || pointer_.settled();
+  for (auto [hold, fed] : {std::pair{&leftHold_, &m_->mouseFeed.left}, std::pair{&rightHold_, &m_->mouseFeed.right}}) {
+    const bool before = hold->down();
+    if (hold->update(now, ready) != before) *fed = hold->down();
+  }
 }
 
 void WindowHost::onWindow(const SDL_WindowEvent& e) {
@@ -328,8 +358,12 @@ void WindowHost::onPointerSet(int x, int y) {
   ScreenPoint p{std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1)};
   pointer_.pointerSet(*m_, p);
   if (SDL_GetMouseFocus() != window_) return;  // never pull the pointer from elsewhere
-  int wx = 0, wy = 0;
+  int wx = 0, wy = 0, hx = 0, hy = 0;
   SDL_RenderLogicalToWindow(renderer_, float(p.x) + 0.5f, float(p.y) + 0.5f, &wx, &wy);
+  // A program that holds the pointer sets it on every pass; the host pointer already
+  // there is left alone.
+  SDL_GetMouseState(&hx, &hy);
+  if (hx == wx && hy == wy) return;
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
@@ -350,7 +384,10 @@ void WindowHost::setCaptured(bool on) {
   if (on && SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;
   if (!on) SDL_SetRelativeMouseMode(SDL_FALSE);
   captured_ = on;
-  setTitle(on ? "mouse captured: Ctrl+F10 releases it" : "");
+  noteUntilUs_ = 0;
+  setTitle(stateTitle());
+  leftHold_.reset();
+  rightHold_.reset();
   if (m_) m_->mouseFeed.left = m_->mouseFeed.right = false;
 }
 
@@ -358,12 +395,15 @@ void WindowHost::releaseInputs() {
   if (!m_) return;
   for (uint8_t k : held_) m_->keyboard.keyUp(k);
   held_.clear();
+  leftHold_.reset();
+  rightHold_.reset();
   m_->mouseFeed.left = m_->mouseFeed.right = false;
 }
 
 void WindowHost::presentIfDue(bool force) {
   const uint64_t now = hostUs();
   if (!force && now < nextFrameUs_) return;
+  expireNote();
   nextFrameUs_ = std::max(nextFrameUs_ + framePeriodUs_, now + framePeriodUs_ / 2);
   if (m_ && watch_.changed(*m_, m_->clock.now())) {
     machine::composeFrame(*m_, m_->clock.now(), frame_);
@@ -391,11 +431,24 @@ void WindowHost::saveScreenshot() {
   if (!m_) return;
   auto path = newScreenshotPath();
   if (!path) {
-    setTitle("no folder for screenshots");
+    showNote("no folder for screenshots");
     return;
   }
   auto err = writePng(*path, captureFrame(*m_));
-  setTitle(err.empty() ? "screenshot saved: " + path->string() : err);
+  showNote(err.empty() ? "screenshot saved: " + path->string() : err);
+}
+
+std::string WindowHost::stateTitle() const { return captured_ ? "mouse captured: Ctrl+F10 releases it" : ""; }
+
+void WindowHost::showNote(const std::string& note) {
+  setTitle(note);
+  noteUntilUs_ = hostUs() + kNoteUs;
+}
+
+void WindowHost::expireNote() {
+  if (noteUntilUs_ == 0 || hostUs() < noteUntilUs_) return;
+  noteUntilUs_ = 0;
+  setTitle(stateTitle());
 }
 
 void WindowHost::setTitle(const std::string& extra) {

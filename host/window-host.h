@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "host/button-hold.h"
 #include "host/frame-watch.h"
 #include "host/options.h"
 #include "host/sdl-audio.h"
 #include "host/seamless-pointer.h"
+#include "host/x11-window-watch.h"
 #include "machine/host-link.h"
 
 namespace tx::machine {
@@ -63,16 +65,26 @@ class WindowHost : public machine::HostLink {
   void onWindow(const SDL_WindowEvent& e);
 
   bool seamless() const;
+  // Whether a point of the 640x400 screen (mouse events come in its coordinates) lies
+  // in the window: not so for the motion that tells the pointer has left it.
+  bool insideWindow(int x, int y) const;
   bool mouseAttached() const;
   void setCaptured(bool on);
+  // Hands the held host buttons to the mouse device as their holds allow.
+  void feedButtons();
   void releaseInputs();
   void presentIfDue(bool force);
   void redraw();
   void toggleFullscreen();
   void saveScreenshot();
   void setTitle(const std::string& extra);
+  // The title's addition for the mouse's state; a note over it for a few seconds.
+  std::string stateTitle() const;
+  void showNote(const std::string& note);
+  void expireNote();
 
   WindowSettings settings_;
+  X11WindowWatch x11Watch_;  // first, so it outlives the window
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
   SDL_Texture* texture_ = nullptr;
@@ -92,8 +104,10 @@ class WindowHost : public machine::HostLink {
 
   SeamlessPointer pointer_;
   bool captured_ = false;
+  uint64_t noteUntilUs_ = 0;  // host time the title's note goes, 0: none shown
   bool hostCursorHidden_ = false;
   std::set<uint8_t> held_;  // PC-98 keys the host holds down
+  ButtonHold leftHold_, rightHold_;
 };
 
 }  // namespace tx::host

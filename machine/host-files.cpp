@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <ctime>
 
@@ -82,6 +83,23 @@ void HostFile::close() {
   fd_ = -1;
 }
 
+namespace {
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+bool HostFiles::vanishes(int folderFd, const std::string& hostName) const {
+  auto& v = faults.vanishing;
+  const auto it = std::find_if(v.begin(), v.end(), [&](const std::string& n) { return sameName(n, hostName); });
+  if (it == v.end()) return false;
+  v.erase(it);
+  ::unlinkat(folderFd, hostName.c_str(), 0);
+  return true;
+}
+
 DosError HostFiles::refuse(bool changes) const {
   if (faults.noMedium) return DosError::NotReady;
   if (changes && faults.writeProtected) return DosError::WriteProtect;
@@ -130,6 +148,7 @@ DosError HostFiles::open(const std::filesystem::path& folder, const std::string&
   if (!isPlainName(hostName)) return DosError::FileNotFound;
   Folder dir(folder);
   if (dir.error() != DosError::None) return dir.error();
+  if (vanishes(dir.fd(), hostName)) return DosError::FileNotFound;
   int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
   int fd = ::openat(dir.fd(), hostName.c_str(), flags);
   if (fd < 0) return fromErrno(errno, DosError::AccessDenied);
@@ -173,6 +192,7 @@ DosError HostFiles::remove(const std::filesystem::path& folder, const std::strin
   if (!isPlainName(hostName)) return DosError::FileNotFound;
   Folder dir(folder);
   if (dir.error() != DosError::None) return dir.error();
+  if (vanishes(dir.fd(), hostName)) return DosError::FileNotFound;
   struct stat st {};
   if (::fstatat(dir.fd(), hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return fromErrno(errno, DosError::FileNotFound);
@@ -188,6 +208,7 @@ DosError HostFiles::rename(const std::filesystem::path& folder, const std::strin
   if (!isPlainName(to)) return DosError::AccessDenied;
   Folder dir(folder);
   if (dir.error() != DosError::None) return dir.error();
+  if (vanishes(dir.fd(), from)) return DosError::FileNotFound;
   struct stat st {};
   if (::fstatat(dir.fd(), from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return fromErrno(errno, DosError::FileNotFound);

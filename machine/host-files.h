@@ -35,10 +35,20 @@ class HostFiles {
  public:
   // Failures a test can switch on, so that DOS's answers to a failing disk are real.
   struct Faults {
+    Faults() = default;
+    // The four disk faults, in the order of the fields below; nothing vanishing.
+    Faults(int64_t fullAfter, bool protectedDisk, int64_t readErrorPos, bool withoutMedium)
+        : diskFullAfter(fullAfter), writeProtected(protectedDisk), readErrorAt(readErrorPos),
+          noMedium(withoutMedium) {}
     int64_t diskFullAfter = -1;  // bytes that may still be written in all (-1: no limit)
     bool writeProtected = false;  // nothing may be created, written, renamed or deleted
     int64_t readErrorAt = -1;     // a read reaching this file position fails there
     bool noMedium = false;        // every access fails as with no disk in the drive
+    // Files (named in any case) that a listing still shows but that are gone by the time
+    // they are next opened, removed or renamed: that call finds the host file removed
+    // and fails as not found. Each vanishes once. Creating a file does not touch it, so
+    // a file the program has just written can vanish before it is used.
+    mutable std::vector<std::string> vanishing;
   };
   Faults faults;
 
@@ -73,6 +83,9 @@ class HostFiles {
 
  private:
   DosError refuse(bool changes) const;
+  // Whether hostName is one of the vanishing files: if so it is removed from the folder
+  // now, and the caller fails as not found.
+  bool vanishes(int folderFd, const std::string& hostName) const;
 };
 
 }  // namespace tx::machine

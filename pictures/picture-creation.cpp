@@ -269,24 +269,13 @@ void ClearAroundPictureArea(Game& g, int y) {
   p.GfxFill(kAreaLeft, kAreaBottom + 1, kAreaRight, kScreenBottom, 0);
 }
 
-// Writes the picture area with the source palette; a file the failed write made is not
-// left behind half written.
+// Writes the picture area with the source palette; a failed write leaves no part of the
+// new file and an earlier file of the name as it was.
 CreationResult WriteComposedPicture(Game& g, std::string_view output) {
   CreationResult r;
-  const std::string file = CompletePuzzleName(output);
-  const bool existed = FileExists(g, file);
-  {
-    ErrorCatcher catcher(g);
-    r.file = WritePuzzleFile(g, output, g.SourcePalette);
-    r.error = catcher.error();
-    g.p.CloseAll();
-  }
+  r.file = WritePuzzleFile(g, output, g.SourcePalette, &r.error);
   if (r.error != 0) {
     r.outcome = CreationOutcome::kWriteFailed;
-    if (!existed && FileExists(g, file)) {
-      ErrorCatcher catcher(g);
-      g.p.DeleteFiles(file);
-    }
     r.file.clear();
   } else if (r.file.empty()) {
     r.outcome = CreationOutcome::kNameRefused;
@@ -393,7 +382,10 @@ CreationResult ComposePicture(Game& g, std::string_view source, std::string_view
 
   p.SelectPages(1, 0);
   p.ClearGraphics();
-  if (!c.RestoreStrips() && result.outcome == CreationOutcome::kWritten) {
+  // A picture area that did not come back is told of, whether or not a file was written;
+  // a failed write has told of its own failure already.
+  if (!c.RestoreStrips() &&
+      (result.outcome == CreationOutcome::kWritten || result.outcome == CreationOutcome::kCancelled)) {
     result.outcome = CreationOutcome::kRestoreFailed;
     result.error = c.error;
   }

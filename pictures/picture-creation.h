@@ -20,7 +20,7 @@ enum class CreationOutcome {
   kSwapFailed,   // a swap file could not be written or read back: nothing written
   kNameRefused,  // the output name is no valid file name here: nothing written
   kWriteFailed,  // the puzzle data file could not be written whole
-  kRestoreFailed,  // the file is written, but a swap file could not be read back
+  kRestoreFailed,  // a swap file could not be read back (after a write or an ESC)
 };
 struct CreationResult {
   CreationOutcome outcome = CreationOutcome::kCancelled;

@@ -5,6 +5,7 @@
 #include "mouse/mouse.h"
 #include "pictures/formats/dos-name.h"
 #include "pictures/formats/puzzle-file.h"
+#include "pictures/safe-write.h"
 #include "pictures/screen-files.h"
 #include "puzzle/play-support.h"
 #include "shell/game.h"
@@ -89,7 +90,7 @@ std::string CompletePuzzleName(std::string_view name) {
   return out;
 }
 
-std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& palette) {
+std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& palette, int* error) {
   platform::Platform& p = g.p;
   const std::string file = CompletePuzzleName(name);
   // Only a plain name of the current directory: nothing may be written anywhere else.
@@ -102,25 +103,31 @@ std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& 
   p.TextPrint(kPuzzleProgressScale, false);
   p.TextLocate(18, 53);
 
-  p.OpenRecordFile(file, kRecordLength);
-  const PuzzleRecord header = encodeHeaderRecord(palette);
-  p.WriteNextRecord(header);
-  PuzzleRecord record{};
-  for (int y = 0; y < kPictureSize; ++y) {
-    for (int plane = 0; plane < 4; ++plane) {
-      p.PeekBlock(kPlaneSegments[plane], lineOffset(y),
-                  std::span<uint8_t>(record.data() + plane * kPuzzleFieldBytes, kPuzzleFieldBytes));
+  // Written beside the file it replaces: a disk that fails part-way leaves that one whole.
+  const int failed = WriteReplacing(g, file, [&](std::string_view into) {
+    p.OpenRecordFile(into, kRecordLength);
+    const PuzzleRecord header = encodeHeaderRecord(palette);
+    p.WriteNextRecord(header);
+    PuzzleRecord record{};
+    for (int y = 0; y < kPictureSize; ++y) {
+      for (int plane = 0; plane < 4; ++plane) {
+        p.PeekBlock(kPlaneSegments[plane], lineOffset(y),
+                    std::span<uint8_t>(record.data() + plane * kPuzzleFieldBytes, kPuzzleFieldBytes));
+      }
+      p.WriteNextRecord(record);
+      if (y % 18 == 0) {
+        // One cell of the bar per 18 lines, 20 in all.
+        p.TextColour(0, 4);
+        p.TextPrint(" ", false);
+      }
     }
-    p.WriteNextRecord(record);
-    if (y % 18 == 0) {
-      // One cell of the bar per 18 lines, 20 in all.
-      p.TextColour(0, 4);
-      p.TextPrint(" ", false);
-    }
-  }
+  });
   p.TextColour(7, 0);
   p.CloseAll();
-  return file;
+  if (error) *error = failed;
+  if (failed == 0) return file;
+  if (!error) p.RaiseError(failed);
+  return {};
 }
 
 }  // namespace tx::game

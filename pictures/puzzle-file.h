@@ -28,11 +28,13 @@ std::string CompletePuzzleName(std::string_view name);
 
 // Writes the picture area of the page being drawn, with `palette`, into a puzzle data
 // file named CompletePuzzleName(name), drawing the progress scale and bar at text rows
-// 18 and 19 from column 53. An existing file is overwritten in place. A name that is
-// not a valid DOS file name of the current directory writes nothing and gives "".
-// Otherwise gives the file's name; errors of the file services go to the error
-// handling in force.
-std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& palette);
+// 18 and 19 from column 53. The file is written beside an existing one of that name and
+// replaces it only once complete (WriteReplacing), so a failing disk leaves the old one
+// whole and no part of the new one. A name that is not a valid DOS file name of the
+// current directory writes nothing and gives "". Otherwise gives the file's name, or ""
+// when the write failed: the error's number goes to `error` when given (0 on success),
+// else to the error handling in force.
+std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& palette, int* error = nullptr);
 
 inline constexpr std::string_view kPuzzleProgressScale = "0%---+--50%--+--100%";
 

@@ -29,9 +29,10 @@ report="$BUILD/fuzz-report.txt"
 failed=0
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-for t in "${targets[@]}"; do
+# Targets run side by side, at most JOBS at a time; each gets SECONDS of its own.
+run_one() {
+  local t=$1 log="$BUILD/logs/$1.log" start rc took execs outcome
   mkdir -p "$BUILD/corpus/$t"
-  log="$BUILD/logs/$t.log"
   start=$(date +%s)
   set +e
   "$BUILD/fuzz-$t" "$BUILD/corpus/$t" "$BUILD/seeds/$t" \
@@ -41,7 +42,16 @@ for t in "${targets[@]}"; do
   set -e
   took=$(( $(date +%s) - start ))
   execs=$(grep -a 'stat::number_of_executed_units' "$log" | awk '{print $2}' | tail -1)
-  if [ $rc -eq 0 ]; then outcome=clean; else outcome="FAILED (exit $rc, see $log)"; failed=1; fi
-  printf '%-16s %12s executions %6ss  %s\n' "$t" "${execs:-?}" "$took" "$outcome" | tee -a "$report"
+  if [ $rc -eq 0 ]; then outcome=clean; else outcome="FAILED (exit $rc, see $log)"; fi
+  printf '%-16s %12s executions %6ss  %s\n' "$t" "${execs:-?}" "$took" "$outcome" >"$BUILD/logs/$t.result"
+  return $rc
+}
+pids=()
+for t in "${targets[@]}"; do
+  while [ "$(jobs -rp | wc -l)" -ge "$JOBS" ]; do wait -n || true; done
+  run_one "$t" &
+  pids+=($!)
 done
+for pid in "${pids[@]}"; do wait "$pid" || failed=1; done
+for t in "${targets[@]}"; do cat "$BUILD/logs/$t.result"; done | tee "$report"
 exit $failed

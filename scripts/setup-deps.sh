@@ -3,7 +3,7 @@
 # otherwise it prints the one line to run and fails.
 set -euo pipefail
 pkgs=(cmake g++ make pkg-config libsdl2-dev unifont libstb-dev libimagequant-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libpng-dev)
+      libgtest-dev libgmock-dev libbenchmark-dev libpng-dev clang libclang-rt-14-dev)
 missing=()
 for p in "${pkgs[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -153,6 +153,29 @@ TEST_F(SeamlessTest, AConfinedPointerIsNotPushedForever) {
   EXPECT_EQ(int(driver.x), 100);
 }
 
+// A click waits for settled(): it must not be true while the pointer is still on its way.
+TEST_F(SeamlessTest, SettledOnlyOnceThePointerIsThereOrHeldAtItsEdge) {
+  driver.install(m);
+  EXPECT_FALSE(pointer.settled());
+  pointer.setTarget({500, 100});
+  runFor(20);
+  EXPECT_FALSE(pointer.settled()) << "after 20 ms, at " << driver.x << "," << driver.y;
+  runFor(1500);
+  EXPECT_TRUE(pointer.settled());
+  EXPECT_EQ(int(driver.x), 500);
+  pointer.setTarget({501, 100});
+  EXPECT_FALSE(pointer.settled());
+  runFor(500);
+  EXPECT_TRUE(pointer.settled());
+  driver.maxY = 300;
+  pointer.setTarget({501, 390});
+  runFor(2000);
+  EXPECT_TRUE(pointer.settled()) << "held at y " << driver.y;
+  pointer.setTarget({10, 10});
+  pointer.pointerSet(m, {200, 200});
+  EXPECT_TRUE(pointer.settled());
+}
+
 TEST_F(SeamlessTest, APositionSetByTheProgramDropsCountsOnTheirWay) {
   driver.install(m);
   pointer.setTarget({600, 300});

@@ -29,8 +29,12 @@ AudioOut::~AudioOut() {
 }
 
 void AudioOut::pump(machine::Machine& m, uint64_t uptoUs) {
-  if (!dev_) return;
   const uint64_t now = std::min(uptoUs, m.clock.now());
+  if (!dev_) {
+    // Silent, the tones played are still let go of.
+    if (now > 1'000'000) m.beeper.forgetBefore(now - 1'000'000);
+    return;
+  }
   if (!started_) {
     started_ = true;
     renderedUs_ = now;

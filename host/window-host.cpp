@@ -28,6 +28,8 @@ constexpr uint64_t kMaxLagUs = 250'000;
 constexpr uint64_t kSleepAfterUs = 10'000;
 // How far the sound is rendered ahead of host time.
 constexpr uint64_t kAudioLeadUs = 20'000;
+// Host events are taken at most this often at the program's polls.
+constexpr uint64_t kPumpEveryUs = 4'000;
 // How long a note (a screenshot saved) stays in the window title.
 constexpr uint64_t kNoteUs = 4'000'000;
 
@@ -116,6 +118,9 @@ bool WindowHost::create(std::string& error) {
     error = std::string("cannot draw in the window (") + SDL_GetError() + ")";
     return false;
   }
+  // Smaller than one host pixel per machine pixel would only cut the screen off (set
+  // once the renderer has made the window what it needs).
+  SDL_SetWindowMinimumSize(window_, kW, kH);
   // The logical size letterboxes a fullscreen or resized window, square pixels kept.
   SDL_RenderSetLogicalSize(renderer_, kW, kH);
   // Whole multiples only, so every machine pixel is the same size on the host.
@@ -165,7 +170,8 @@ void WindowHost::onTrace(uint64_t ms, const std::string& line) {
 
 void WindowHost::onPoll(bool idle) {
   if (!m_) return;
-  pumpEvents();
+  // A program polls far more often than input can come; every sleep also looks.
+  if (hostUs() - pumpedAtUs_ >= kPumpEveryUs) pumpEvents();
   if (player_) player_->onPoll(idle);
   const bool steering = seamless() && mouseAttached();
   if (steering) pointer_.steer(*m_);
@@ -212,8 +218,10 @@ void WindowHost::pace() {
 }
 
 void WindowHost::pumpEvents() {
+  pumpedAtUs_ = hostUs();
   SDL_Event e;
   while (SDL_PollEvent(&e)) handle(e);
+  if (m_) typed_.flush(m_->keyboard);
   // Destroyed by another client rather than closed: the same end.
   if (x11Watch_.gone()) throw machine::PowerOff{0};
 }
@@ -268,16 +276,23 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
     // Modifiers do not repeat on the PC-98; other keys repeat as the host repeats them.
     bool modifier = *key >= machine::scan::kShift;
     if (e.repeat && modifier) return;
-    m.keyboard.keyDown(*key);
     held_.insert(*key);
+    // A character key waits for the text it types (in this same batch of events).
+    if (TypedKeys::typesCharacter(*key) && !(mod & (KMOD_CTRL | KMOD_LALT))) {
+      typed_.press(*key);
+      return;
+    }
+    m.keyboard.keyDown(*key);
   } else if (held_.erase(*key)) {
     m.keyboard.keyUp(*key);
   }
 }
 
 void WindowHost::onText(const SDL_TextInputEvent& e) {
-  // ASCII arrives through the key matrix; only what an input method composes comes here.
   std::string_view text(e.text);
+  if (typed_.text(m_->keyboard, text)) return;
+  // Other ASCII arrives through the key matrix; only what an input method composes
+  // comes here.
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return;
   // Character by character, so one with no Shift-JIS form is left out, not typed as "?".
@@ -395,6 +410,7 @@ void WindowHost::releaseInputs() {
   if (!m_) return;
   for (uint8_t k : held_) m_->keyboard.keyUp(k);
   held_.clear();
+  typed_.clear();
   leftHold_.reset();
   rightHold_.reset();
   m_->mouseFeed.left = m_->mouseFeed.right = false;

@@ -12,6 +12,7 @@
 #include "host/options.h"
 #include "host/sdl-audio.h"
 #include "host/seamless-pointer.h"
+#include "host/typed-keys.h"
 #include "host/x11-window-watch.h"
 #include "machine/host-link.h"
 
@@ -104,10 +105,12 @@ class WindowHost : public machine::HostLink {
 
   SeamlessPointer pointer_;
   bool captured_ = false;
-  uint64_t noteUntilUs_ = 0;  // host time the title's note goes, 0: none shown
+  uint64_t noteUntilUs_ = 0;
+  uint64_t pumpedAtUs_ = 0;  // host time events were last taken  // host time the title's note goes, 0: none shown
   bool hostCursorHidden_ = false;
   std::set<uint8_t> held_;  // PC-98 keys the host holds down
   ButtonHold leftHold_, rightHold_;
+  TypedKeys typed_;
 };
 
 }  // namespace tx::host

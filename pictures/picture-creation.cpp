@@ -58,6 +58,7 @@ struct Creation {
   std::array<uint64_t, kStrips> swapPrints{};
   int swapFilesMade = 0;
   int error = 0;
+  int leftError = 0;  // why a swap file could not be removed (0: all removed)
 
   WordArray& transfer() { return g.StripBuffers[0]; }
 
@@ -65,6 +66,9 @@ struct Creation {
     for (int i = 1; i <= swapFilesMade; ++i) {
       ErrorCatcher catcher(g);
       g.p.DeleteFiles(SwapFileName(i));
+      // One that is not there is as good as removed.
+      if (catcher.failed() && catcher.error() != platform::err::kFileNotFound && leftError == 0)
+        leftError = catcher.error();
     }
     swapFilesMade = 0;
   }
@@ -382,12 +386,17 @@ CreationResult ComposePicture(Game& g, std::string_view source, std::string_view
 
   p.SelectPages(1, 0);
   p.ClearGraphics();
-  // A picture area that did not come back is told of, whether or not a file was written;
-  // a failed write has told of its own failure already.
-  if (!c.RestoreStrips() &&
-      (result.outcome == CreationOutcome::kWritten || result.outcome == CreationOutcome::kCancelled)) {
+  // A picture area that did not come back, or swap files that stay on the disk, are
+  // told of whether or not a file was written; a failed write has told of its own
+  // failure already.
+  const bool whole = c.RestoreStrips();
+  const bool told = result.outcome != CreationOutcome::kWritten && result.outcome != CreationOutcome::kCancelled;
+  if (!told && !whole) {
     result.outcome = CreationOutcome::kRestoreFailed;
     result.error = c.error;
+  } else if (!told && c.leftError != 0) {
+    result.outcome = CreationOutcome::kSwapFilesLeft;
+    result.error = c.leftError;
   }
   DrawPageOneBorder(g);
   p.CloseAll();
@@ -423,6 +432,9 @@ void ShowOutcome(Game& g, const CreationResult& r, std::string_view output) {
       return;
     case CreationOutcome::kRestoreFailed:
       ShowMessageBox(g, 3, 40, {{1, 0, sj(kRestoreFailedText) + NumberText(r.error)}});
+      return;
+    case CreationOutcome::kSwapFilesLeft:
+      ShowMessageBox(g, 3, 40, {{1, 0, sj(kSwapFilesLeftText) + NumberText(r.error)}});
       return;
   }
 }

@@ -21,6 +21,7 @@ enum class CreationOutcome {
   kNameRefused,  // the output name is no valid file name here: nothing written
   kWriteFailed,  // the puzzle data file could not be written whole
   kRestoreFailed,  // a swap file could not be read back (after a write or an ESC)
+  kSwapFilesLeft,  // all came back, but a swap file could not be removed
 };
 struct CreationResult {
   CreationOutcome outcome = CreationOutcome::kCancelled;
@@ -63,5 +64,6 @@ inline constexpr std::string_view kNoMemoryText = "メモリが足りません";
 inline constexpr std::string_view kSwapFailedText = "作業ファイルを書き込めません";
 inline constexpr std::string_view kWriteFailedText = "ファイルを書き込めませんでした";
 inline constexpr std::string_view kRestoreFailedText = "作業ファイルを読み込めません";
+inline constexpr std::string_view kSwapFilesLeftText = "作業ファイルを消去できません";
 
 }  // namespace tx::game

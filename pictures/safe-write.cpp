@@ -34,7 +34,13 @@ int WriteReplacing(Game& g, std::string_view name, const std::function<void(std:
   const std::string fresh = NewFileNameFor(name), old = OldFileNameFor(name);
   auto dropFresh = [&] { Attempt(g, [&] { if (FileExists(g, fresh)) p.DeleteFiles(fresh); }); };
 
+  // A leftover of an earlier failure under the new file's name goes first: a record
+  // file opened over it would keep its surplus bytes.
   int error = Attempt(g, [&] {
+    if (FileExists(g, fresh)) p.DeleteFiles(fresh);
+  });
+  if (error != 0) return error;
+  error = Attempt(g, [&] {
     write(fresh);
     p.CloseAll();
   });

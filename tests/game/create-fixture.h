@@ -20,6 +20,7 @@
 #include "machine/charset.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "support/test-machine.h"
 #include "pictures/formats/palette.h"
 #include "pictures/formats/planes.h"
 #include "pictures/formats/puzzle-file.h"
@@ -36,20 +37,9 @@ namespace tx::game::createtest {
 
 namespace scan = machine::scan;
 
-inline std::string sj(std::string_view utf8) { return machine::utf8ToSjis(utf8); }
+using testsupport::sj;
 
-inline std::filesystem::path freshFolder() {
-  static std::atomic<int> serial{0};
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("tx-create-") + (info ? info->name() : "x") + "-" + std::to_string(::getpid()) +
-                     "-" + std::to_string(serial++);
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-create-"); }
 
 // The steps are used up while the program still waits for input.
 struct StepsDone {};
@@ -70,24 +60,8 @@ struct StepHost : machine::HostLink {
   }
 };
 
-// Text of a row (1-based) from a column (1-based) over `count` cells, as UTF-8.
-inline std::string rowText(const machine::Machine& m, int row, int column = 1, int count = 80) {
-  std::string s;
-  for (int c = column - 1; c < column - 1 + count && c < 80; ++c) {
-    const uint16_t w = m.text.word(row - 1, c);
-    if ((w & 0xFF00) == 0) {
-      s.push_back(char(w & 0xFF));
-    } else {
-      s += machine::vramWordToUtf8(w);
-    }
-  }
-  return s;
-}
-inline bool screenHas(const machine::Machine& m, std::string_view utf8) {
-  std::string s;
-  for (int r = 1; r <= 25; ++r) s += rowText(m, r) + "\n";
-  return s.find(utf8) != std::string::npos;
-}
+using testsupport::rowText;
+using testsupport::screenHas;
 
 // A colour for every position, so a block moved by a pixel or a line shows it.
 inline int sourceColour(int x, int y) { return (x * 7 + y * 11 + (x / 3) * (y / 5) + x * y / 13) & 15; }

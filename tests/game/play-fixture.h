@@ -19,6 +19,7 @@
 #include "machine/charset.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "support/test-machine.h"
 #include "pictures/formats/palette.h"
 #include "pictures/formats/planes.h"
 #include "pictures/formats/puzzle-file.h"
@@ -34,20 +35,9 @@ namespace tx::game::playtest {
 
 namespace scan = machine::scan;
 
-inline std::string sj(std::string_view utf8) { return machine::utf8ToSjis(utf8); }
+using testsupport::sj;
 
-inline std::filesystem::path freshFolder() {
-  static std::atomic<int> serial{0};
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("tx-play-") + (info ? info->name() : "x") + "-" + std::to_string(::getpid()) +
-                     "-" + std::to_string(serial++);
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-play-"); }
 
 // The run is over: the steps are used up.
 struct StepsDone {};
@@ -189,23 +179,8 @@ struct PlayRig {
   }
 };
 
-// Text of a row (1-based) from a column (1-based) over `count` cells, as UTF-8.
-inline std::string rowText(const machine::Machine& m, int row, int column = 1, int count = 80) {
-  std::string s;
-  for (int c = column - 1; c < column - 1 + count && c < 80; ++c) {
-    const uint16_t w = m.text.word(row - 1, c);
-    if ((w & 0xFF00) == 0) s.push_back(char(w & 0xFF));
-    else s += machine::vramWordToUtf8(w);
-  }
-  return s;
-}
-inline std::string screenText(const machine::Machine& m) {
-  std::string s;
-  for (int r = 1; r <= 25; ++r) s += rowText(m, r) + "\n";
-  return s;
-}
-inline bool screenHas(const machine::Machine& m, std::string_view utf8) {
-  return screenText(m).find(utf8) != std::string::npos;
-}
+using testsupport::rowText;
+using testsupport::screenText;
+using testsupport::screenHas;
 
 }  // namespace tx::game::playtest

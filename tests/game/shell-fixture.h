@@ -17,23 +17,13 @@
 
 #include "machine/charset.h"
 #include "machine/machine.h"
+#include "support/test-machine.h"
 #include "platform/platform.h"
 #include "shell/game.h"
 
 namespace tx::game::shelltest {
 
-inline std::filesystem::path freshFolder() {
-  static std::atomic<int> serial{0};
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("tx-shell-") + (info ? info->name() : "x") + "-" + std::to_string(::getpid()) +
-                     "-" + std::to_string(serial++);
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-shell-"); }
 
 inline machine::MachineConfig configFor(const std::filesystem::path& folder) {
   machine::MachineConfig c;
@@ -159,24 +149,8 @@ struct GameRig {
   }
 };
 
-// Text of a row (1-based) from a column (1-based) over `count` cells, as UTF-8.
-inline std::string rowText(const machine::Machine& m, int row, int column = 1, int count = 80) {
-  std::string s;
-  for (int c = column - 1; c < column - 1 + count && c < 80; ++c) {
-    const uint16_t w = m.text.word(row - 1, c);
-    if ((w & 0xFF00) == 0) {
-      s.push_back(char(w & 0xFF));
-    } else {
-      s += machine::vramWordToUtf8(w);
-    }
-  }
-  return s;
-}
-inline std::string screenText(const machine::Machine& m) {
-  std::string s;
-  for (int r = 1; r <= 25; ++r) s += rowText(m, r) + "\n";
-  return s;
-}
-inline uint8_t attrAt(const machine::Machine& m, int row, int column) { return m.text.attr(row - 1, column - 1); }
+using testsupport::rowText;
+using testsupport::screenText;
+using testsupport::attrAt;
 
 }  // namespace tx::game::shelltest

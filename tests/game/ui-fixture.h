@@ -18,13 +18,14 @@
 
 #include "machine/charset.h"
 #include "machine/machine.h"
+#include "support/test-machine.h"
 #include "platform/platform.h"
 #include "shell/game.h"
 #include "ui/menu-window.h"
 
 namespace tx::game::testing {
 
-inline std::string sj(std::string_view utf8) { return machine::utf8ToSjis(utf8); }
+using testsupport::sj;
 
 // Runs one step of its script at each keyboard poll that finds no key waiting, so each
 // step happens while the program is waiting for input.
@@ -110,16 +111,7 @@ struct FakeMouse {
   }
 };
 
-inline std::filesystem::path freshFolder() {
-  static std::atomic<int> serial{0};
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("tx-ui-") + (info ? info->name() : "x") + "-" +
-                     std::to_string(::getpid()) + "-" + std::to_string(serial++);
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-ui-"); }
 
 inline machine::MachineConfig configFor(const std::filesystem::path& folder) {
   machine::MachineConfig c;

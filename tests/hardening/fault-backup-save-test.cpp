@@ -4,11 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "backup/backup-file.h"
+#include "folder-snapshot.h"
 #include "game/play-fixture.h"
 #include "machine/host-files.h"
 #include "puzzle/board.h"
@@ -18,22 +18,12 @@ namespace tx::game::playtest {
 namespace {
 
 using machine::HostFiles;
-using Folder = std::map<std::string, std::string>;
+using hardening::describe;
+using Folder = hardening::FolderSnapshot;
 
 const std::string kEarlierBackup = "OLD.GR4\r\n2025-12-31\r\n 2  1  7  1 \r\n 2  1  3  4 ";
 
-Folder contents(const PlayRig& rig) {
-  Folder out;
-  for (const auto& e : std::filesystem::directory_iterator(rig.folder))
-    out[e.path().filename().string()] = rig.readFile(e.path().filename().string());
-  return out;
-}
-
-std::string names(const Folder& f) {
-  std::string s;
-  for (const auto& [name, bytes] : f) s += name + "(" + std::to_string(bytes.size()) + ") ";
-  return s;
-}
+Folder contents(const PlayRig& rig) { return hardening::snapshotOf(rig.folder); }
 
 // A 4 x 4 game in progress on FLOWER.GR4, beside an earlier backup and a file of the
 // player's own.
@@ -110,7 +100,7 @@ TEST(FaultBackupSave, TheMenuSaveOnAFailingDiskKeepsTheEarlierBackupWhole) {
     EXPECT_TRUE(BoxOpen(rig.g)) << c.label;
     rig.m.dos.hostFiles().faults = {};
     const Folder after = contents(rig);
-    EXPECT_EQ(after, expectedAfter(before, c, backup)) << c.label << ": " << names(after);
+    EXPECT_EQ(after, expectedAfter(before, c, backup)) << c.label << ": " << describe(after);
 
     // The disk sound again, the next save goes through: nothing of the failure is in
     // its way.
@@ -133,7 +123,7 @@ TEST(FaultBackupSave, ExitAfterBackupOnAFailingDiskStaysInTheGame) {
     const PlayRig::End end = rig.run([&] { result = ExitAfterBackup(rig.g); });
     rig.m.dos.hostFiles().faults = {};
     const Folder after = contents(rig);
-    EXPECT_EQ(after, expectedAfter(before, c, backup)) << c.label << ": " << names(after);
+    EXPECT_EQ(after, expectedAfter(before, c, backup)) << c.label << ": " << describe(after);
     if (c.saved) {
       EXPECT_EQ(end, PlayRig::End::ProgramEnd) << c.label << ": the program ends once the backup is safe";
       continue;
@@ -145,6 +135,33 @@ TEST(FaultBackupSave, ExitAfterBackupOnAFailingDiskStaysInTheGame) {
     EXPECT_NE(rig.g.gs.GameRunning, 0) << c.label << ": the game goes on";
     // Where the earlier backup can still be seen, the player is told it is kept.
     EXPECT_EQ(screenHas(rig.m, "前のバックアップはそのまま残っています"), c.label != "no medium") << c.label;
+  }
+}
+
+TEST(FaultBackupSave, WhatAnEarlierFailureLeftBehindDoesNotBlockTheSave) {
+  const std::string backup = soundBackup();
+  struct Case {
+    const char* leftover;
+    bool backupThere;   // an earlier backup lies beside it
+    bool leftoverStays;  // it may be the only copy of an earlier backup, so it is kept
+  } cases[] = {
+      {"BACKUP.$$$", true, false},
+      {"BACKUP.$$$", false, false},
+      {"BACKUP.$$B", true, false},
+      {"BACKUP.$$B", false, true},
+  };
+  for (const Case& c : cases) {
+    const std::string label = std::string(c.leftover) + (c.backupThere ? " beside a backup" : " alone");
+    PlayRig rig;
+    gameOnDisk(rig);
+    if (!c.backupThere) std::filesystem::remove(rig.folder / "BACKUP.XXX");
+    rig.writeFile(c.leftover, "left over");
+    Folder want = contents(rig);
+    if (!c.leftoverStays) want.erase(c.leftover);
+    want["BACKUP.XXX"] = backup;
+    EXPECT_EQ(SaveBackupSafely(rig.g), 0) << label;
+    const Folder after = contents(rig);
+    EXPECT_EQ(after, want) << label << ": " << describe(after);
   }
 }
 

@@ -14,22 +14,12 @@
 #include <vector>
 
 #include "machine/machine.h"
+#include "support/test-machine.h"
 #include "platform/platform.h"
 
 namespace tx::platform::testing {
 
-inline std::filesystem::path freshFolder() {
-  static std::atomic<int> serial{0};
-  auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string name = std::string("tx-platform-") + (info ? info->name() : "x") + "-" +
-                     std::to_string(::getpid()) + "-" + std::to_string(serial++);
-  for (char& c : name)
-    if (c == '/') c = '_';
-  auto dir = std::filesystem::temp_directory_path() / name;
-  std::filesystem::remove_all(dir);
-  std::filesystem::create_directories(dir);
-  return dir;
-}
+inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-platform-"); }
 
 inline machine::MachineConfig configFor(const std::filesystem::path& folder) {
   machine::MachineConfig c;

@@ -119,7 +119,7 @@ void CommandInterpreter::changeDrive(char letter) {
   int d = letter - 'A';
   DosError e = d >= 0 && d < 26 ? dos.driveStatus(uint8_t(d)) : DosError::InvalidDrive;
   if (e == DosError::InvalidDrive) {
-    print("Invalid drive specification\r\n");
+    print("Invalid drive\r\n");
     return;
   }
   if (e == DosError::NotReady) {
@@ -146,7 +146,7 @@ void CommandInterpreter::dir(std::string_view args) {
     arg = arg.substr(2);
   }
   if (drive < 0 || drive >= 26 || dos.driveStatus(uint8_t(drive)) == DosError::InvalidDrive) {
-    print("Invalid drive specification\r\n");
+    print("Invalid drive\r\n");
     return;
   }
   if (dos.driveStatus(uint8_t(drive)) == DosError::NotReady) {

@@ -71,7 +71,7 @@ TEST_F(CommandInterpreterTest, DirTakesAPatternAndADrive) {
       {"DIR /W", {"TWO      DAT         2"}, {}},
       {"DIR *.XYZ", {"File not found"}, {}},
       {"DIR C:", {"Not ready reading drive C"}, {" Directory of  C:\\"}},
-      {"DIR Q:", {"Invalid drive specification"}, {}},
+      {"DIR Q:", {"Invalid drive"}, {}},
   };
   for (const auto& c : cases) {
     boot();
@@ -92,7 +92,7 @@ TEST_F(CommandInterpreterTest, DirTakesAPatternAndADrive) {
 TEST_F(CommandInterpreterTest, DriveChangesKeepTheOldDriveWhenTheNewOneFails) {
   run({"B:", "C:", "Q:", "b:", "A:", "EXIT"});
   EXPECT_EQ(screen(), (Lines{"A>B:", "B>C:", "Not ready reading drive C", "B>Q:",
-                             "Invalid drive specification", "B>b:", "B>A:", "A>EXIT"}));
+                             "Invalid drive", "B>b:", "B>A:", "A>EXIT"}));
   EXPECT_EQ(dos().currentDrive(), 0);
 }
 

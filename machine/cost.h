@@ -6,7 +6,7 @@ namespace tx::machine::cost {
 // Machine time charged for each service, in microseconds: the one table that sets the
 // pace of every program loop. Tuned so a game's MOVE-mode pass takes about 15 ms, as on
 // the original machine.
-inline constexpr uint64_t kKeyPoll = 2000;       // a keyboard read that finds nothing waiting
+inline constexpr uint64_t kKeyPoll = 12000;      // a keyboard read that finds nothing waiting
 inline constexpr uint64_t kKeyRead = 500;        // a keyboard read that takes a key
 inline constexpr uint64_t kSoftInterrupt = 300;  // any INT from a program, on top of its service
 inline constexpr uint64_t kPortAccess = 2;

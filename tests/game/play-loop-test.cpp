@@ -77,6 +77,23 @@ TEST(PlayLoop, ArrowKeysSteerThePanelAndTheEdgesHold) {
   }
 }
 
+// The machine's cost table sets the pace: a MOVE-mode pass (keys, pointer, marching box)
+// takes about 15 ms of machine time, so the dashes creep a few times a second.
+TEST(PlayLoop, AMovePassTakesAboutFifteenMillisecondsOfMachineTime) {
+  for (bool withMouse : {false, true}) {
+    LoopRig rig(withMouse);
+    rig.press(scan::kReturn);
+    std::vector<uint64_t> at;
+    for (int i = 0; i < 41; ++i) rig.then([&] { at.push_back(rig.m.clock.now()); });
+    EXPECT_EQ(rig.play(), PlayRig::End::StepsDone);
+    ASSERT_EQ(at.size(), 41u);
+    const double passMs = double(at.back() - at.front()) / 40 / 1000;
+    EXPECT_GT(passMs, 10.0) << "mouse " << withMouse;
+    EXPECT_LT(passMs, 20.0) << "mouse " << withMouse;
+    EXPECT_EQ(rig.g.gs.InMoveMode, -1);
+  }
+}
+
 TEST(PlayLoop, EscapeDoesNothingInSelectModeAndLeavesMoveMode) {
   LoopRig rig;
   rig.pressAll({scan::kEsc, scan::kLeft});

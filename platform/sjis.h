@@ -2,6 +2,8 @@
 #include <string>
 #include <string_view>
 
+#include "machine/jis.h"
+
 namespace tx::platform {
 
 // The game's texts are written in the source as UTF-8; the machine shows Shift-JIS.
@@ -10,5 +12,11 @@ namespace tx::platform {
 std::string sj(std::string_view utf8);
 // Shift-JIS bytes as UTF-8, for logs, dumps and tests.
 std::string toUtf8(std::string_view sjis);
+
+// Code arithmetic of the text memory's layout: Shift-JIS <-> JIS X 0208, and whether a
+// character word takes a single cell.
+using machine::isSingleCellWord;
+using machine::jisToSjis;
+using machine::sjisToJis;
 
 }  // namespace tx::platform

@@ -4,7 +4,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "machine/jis.h"
+#include "platform/sjis.h"
 #include "platform/platform.h"
 #include "shell/game.h"
 
@@ -65,7 +65,7 @@ void SaveTextRect(Game& g, int x1, int y1, int x2, int y2, platform::WordArray& 
         first = 0x20, second = 0;
       } else {
         const uint16_t jis = uint16_t(((uint8_t(word) + 0x20) << 8) | (word >> 8));
-        const uint16_t sjis = machine::jisToSjis(jis);
+        const uint16_t sjis = platform::jisToSjis(jis);
         first = uint8_t(sjis >> 8), second = uint8_t(sjis);
         if (onScreen(x + 1, y) && isRightHalf(p.PeekWord(kTextVramSeg, cellOffset(x + 1, y))))
           advance = 2;
@@ -99,7 +99,7 @@ void RestoreTextRect(Game& g, int x, int y, const platform::WordArray& buffer,
         i += 1;
         continue;
       }
-      const uint16_t jis = machine::sjisToJis(uint16_t(first << 8 | second));
+      const uint16_t jis = platform::sjisToJis(uint16_t(first << 8 | second));
       const uint16_t word = uint16_t(((jis & 0xFF) << 8) | uint8_t((jis >> 8) - 0x20));
       const uint8_t row = uint8_t(jis >> 8);
       if (row >= 0x29 && row <= 0x2B) {
@@ -141,7 +141,7 @@ std::vector<CutCell> FindCutCells(Game& g, int x1, int y1, int x2, int y2) {
       } else {
         const bool whole = onScreen(x + 1, y) && isRightHalf(p.PeekWord(kTextVramSeg, cellOffset(x + 1, y)));
         // A two-cell character in the last cell comes back as a space.
-        if (!machine::isSingleCellWord(word) && i >= w - 1) keep(x, y, word);
+        if (!platform::isSingleCellWord(word) && i >= w - 1) keep(x, y, word);
         i += whole ? 2 : 1;
       }
     }

@@ -20,6 +20,7 @@
 #include "machine/charset.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "support/step-host.h"
 #include "support/test-machine.h"
 #include "pictures/formats/palette.h"
 #include "pictures/formats/planes.h"
@@ -41,24 +42,8 @@ using testsupport::sj;
 
 inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-create-"); }
 
-// The steps are used up while the program still waits for input.
-struct StepsDone {};
-
-// Runs one step at each keyboard poll that finds no key waiting: each step happens
-// while the program waits for input.
-struct StepHost : machine::HostLink {
-  std::deque<std::function<void()>> steps;
-  long idlePolls = 0;
-  long limit = 400000;
-  void onPoll(bool idle) override {
-    if (!idle) return;
-    if (++idlePolls > limit) throw machine::PowerOff{99};
-    if (steps.empty()) throw StepsDone{};
-    auto f = std::move(steps.front());
-    steps.pop_front();
-    f();
-  }
-};
+using testsupport::StepHost;
+using testsupport::StepsDone;
 
 using testsupport::rowText;
 using testsupport::screenHas;

@@ -19,6 +19,7 @@
 #include "machine/charset.h"
 #include "machine/keyboard.h"
 #include "machine/machine.h"
+#include "support/step-host.h"
 #include "support/test-machine.h"
 #include "pictures/formats/palette.h"
 #include "pictures/formats/planes.h"
@@ -39,27 +40,8 @@ using testsupport::sj;
 
 inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx-play-"); }
 
-// The run is over: the steps are used up.
-struct StepsDone {};
-
-struct StepHost : machine::HostLink {
-  std::deque<std::function<void()>> steps;
-  // When set, a loop that polls only the mouse (waiting for the pointer) also gets its
-  // next step, after this many polls without a keyboard read.
-  long busyPollsPerStep = 0;
-  long idlePolls = 0;
-  long busyPolls = 0;
-  long limit = 400000;
-  void onPoll(bool idle) override {
-    if (!idle && (busyPollsPerStep == 0 || ++busyPolls < busyPollsPerStep)) return;
-    busyPolls = 0;
-    if (++idlePolls > limit) throw machine::PowerOff{99};
-    if (steps.empty()) throw StepsDone{};
-    auto f = std::move(steps.front());
-    steps.pop_front();
-    f();
-  }
-};
+using testsupport::StepHost;
+using testsupport::StepsDone;
 
 // A picture made of its own coordinates, so every panel differs from every other.
 inline PlaneImage testPicture(int seed = 0) {

@@ -5,6 +5,9 @@ SANITIZE ?= 0
 ifeq ($(SANITIZE),1)
 BUILD := build-sanitize
 CMAKE_FLAGS += -DTESSERIX_SANITIZE=ON
+else ifeq ($(CI),true)
+# CI keeps the build warning-free.
+CMAKE_FLAGS += -DTESSERIX_WERROR=ON
 endif
 
 .PHONY: all setup configure build run test bench fuzz soak clean

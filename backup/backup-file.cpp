@@ -1,9 +1,9 @@
 #include "backup/backup-file.h"
 
-#include "pictures/formats/dos-name.h"
-#include "pictures/safe-write.h"
-#include "puzzle/play-support.h"
-#include "shell/game.h"
+#include "platform/formats/dos-name.h"
+#include "ui/safe-write.h"
+#include "ui/command-support.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

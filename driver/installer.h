@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "driver/driver.h"
-#include "machine/programs.h"
+#include "machine/programs/programs.h"
 
 namespace tx::driver {
 

@@ -7,7 +7,7 @@
 #include "fuzz/fuzz-target.h"
 #include "fuzz/game-rig.h"
 #include "fuzz/input.h"
-#include "pictures/formats/dos-name.h"
+#include "platform/formats/dos-name.h"
 #include "tools/default-content.h"
 
 namespace tx::fuzz {
@@ -41,7 +41,7 @@ void runBackupFile(std::span<const uint8_t> input) {
   }
 
   GameRig rig;
-  rig.folder.write("BACKUP.XXX", input);
+  rig.writeFile("BACKUP.XXX", input);
   runsToEnd([&] {
     const game::BackupRead read = game::ReadBackupRecord(rig.g, "BACKUP.XXX");
     // The game reads items through the runtime's text files, whose grammar takes a few

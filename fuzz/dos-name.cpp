@@ -4,9 +4,9 @@
 
 #include "fuzz/fuzz-target.h"
 #include "fuzz/input.h"
-#include "machine/dos-names.h"
-#include "machine/dos.h"
-#include "pictures/formats/dos-name.h"
+#include "machine/dos/dos-names.h"
+#include "machine/dos/dos.h"
+#include "platform/formats/dos-name.h"
 
 namespace tx::fuzz {
 

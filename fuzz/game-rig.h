@@ -4,37 +4,14 @@
 #include <span>
 #include <string>
 
-#include "machine/machine.h"
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "support/rigs.h"
 
 namespace tx::fuzz {
 
-// A folder of its own under the system's temporary folder, removed with everything in
-// it when this goes away.
-class TempFolder {
- public:
-  TempFolder();
-  ~TempFolder();
-  TempFolder(const TempFolder&) = delete;
-  TempFolder& operator=(const TempFolder&) = delete;
-  const std::filesystem::path& path() const { return path_; }
-  void write(const std::string& name, std::span<const uint8_t> bytes) const;
-
- private:
-  std::filesystem::path path_;
-};
-
 // A machine whose drive A is a fresh temporary folder, no mouse, with a platform and a
 // game over it: what a target needs to feed a file through the game's own readers.
-struct GameRig {
-  TempFolder folder;
-  machine::Machine m;
-  platform::Platform p{m};
-  game::Game g{p};
-
-  explicit GameRig(machine::MouseKind mouse = machine::MouseKind::None);
-};
+using testsupport::GameRig;
 
 // The first address whose byte differs between the copy and memory now and that
 // `allowed` does not allow; -1 when there is none. Compares in blocks, so that an

@@ -84,7 +84,7 @@ void runMemoryImage(std::span<const uint8_t> input) {
   checkCodec(file);
 
   GameRig rig;
-  rig.folder.write(mode == 2 ? game::kTitleFile : "FUZZ.PIC", file);
+  rig.writeFile(mode == 2 ? game::kTitleFile : "FUZZ.PIC", file);
   switch (mode) {
     case 0:
       loadIntoArray(rig, file, size_t(a % 4096) + 1);

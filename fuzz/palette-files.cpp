@@ -47,7 +47,7 @@ void runPaletteFiles(std::span<const uint8_t> input) {
   require(changed <= set, "pal: more entries changed than it reports");
 
   GameRig rig;
-  rig.folder.write(asRgb ? "FUZZ.RGB" : "FUZZ.PAL", file);
+  rig.writeFile(asRgb ? "FUZZ.RGB" : "FUZZ.PAL", file);
   game::PaletteTable loaded = marked();
   runsToEnd([&] { game::LoadPalette(rig.g, "FUZZ", loaded); });
   checkComponents(loaded, "load");

@@ -30,8 +30,8 @@ void runPuzzleFile(std::span<const uint8_t> input) {
   // The game's loader over the same bytes, with anything beyond the records as the
   // introduction file beside it.
   GameRig rig;
-  rig.folder.write("FUZZ.GR4", input);
-  if (input.size() > game::kPuzzleFileBytes) rig.folder.write("FUZZ.DAT", input.subspan(game::kPuzzleFileBytes));
+  rig.writeFile("FUZZ.GR4", input);
+  if (input.size() > game::kPuzzleFileBytes) rig.writeFile("FUZZ.DAT", input.subspan(game::kPuzzleFileBytes));
   const game::PaletteTable before = rig.g.CurrentPalette;
   bool drawn = false;
   runsToEnd([&] {

@@ -7,8 +7,8 @@
 #include "fuzz/driver-rig.h"
 #include "fuzz/fuzz-target.h"
 #include "fuzz/input.h"
-#include "machine/serial-mouse.h"
-#include "machine/serial-port.h"
+#include "machine/devices/serial-mouse.h"
+#include "machine/devices/serial-port.h"
 
 namespace tx::fuzz {
 

@@ -8,7 +8,7 @@
 #include "fuzz/input.h"
 #include "pictures/formats/intro-file.h"
 #include "pictures/formats/screen-files.h"
-#include "pictures/formats/text-items.h"
+#include "platform/formats/text-items.h"
 #include "platform/text-items.h"
 
 namespace tx::fuzz {
@@ -50,7 +50,7 @@ void readItems(std::string_view text, uint32_t order) {
 // The same through the runtime's files, as the game reads a text file: until AtEnd.
 void readThroughFile(std::span<const uint8_t> file, uint32_t order) {
   GameRig rig;
-  rig.folder.write("FUZZ.TXT", file);
+  rig.writeFile("FUZZ.TXT", file);
   runsToEnd([&] {
     rig.p.ArmTrap([](int) {});
     rig.p.OpenTextIn("FUZZ.TXT");

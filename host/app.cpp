@@ -18,7 +18,7 @@
 #include "host/trace-log.h"
 #include "host/window-host.h"
 #include "machine/machine.h"
-#include "shell/tesserix.h"
+#include "shell/program/tesserix.h"
 #include "tools/default-drive.h"
 
 namespace tx::host {

@@ -3,7 +3,7 @@
 #include <cctype>
 #include <string>
 
-#include "machine/keyboard.h"
+#include "machine/devices/keyboard.h"
 
 namespace tx::host {
 

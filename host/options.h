@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "machine/mouse-feed.h"
+#include "machine/devices/mouse-feed.h"
 
 namespace tx::host {
 

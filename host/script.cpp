@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 
 namespace tx::host {
 

@@ -1,6 +1,6 @@
 #include "host/sdl-keys.h"
 
-#include "machine/keyboard.h"
+#include "machine/devices/keyboard.h"
 
 namespace tx::host {
 

@@ -1,6 +1,6 @@
 #include "host/text-dump.h"
 
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 #include "machine/machine.h"
 
 namespace tx::host {

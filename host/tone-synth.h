@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <span>
 
-#include "machine/beeper.h"
+#include "machine/devices/beeper.h"
 
 namespace tx::host {
 

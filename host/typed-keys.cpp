@@ -1,7 +1,7 @@
 #include "host/typed-keys.h"
 
 #include "host/key-names.h"
-#include "machine/keyboard.h"
+#include "machine/devices/keyboard.h"
 
 namespace tx::host {
 

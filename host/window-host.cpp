@@ -9,7 +9,7 @@
 #include "host/script-player.h"
 #include "host/sdl-keys.h"
 #include "host/trace-log.h"
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 #include "machine/machine.h"
 #include "machine/video-out.h"
 

@@ -1,6 +1,6 @@
 #include "machine/machine.h"
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 
 namespace tx::machine {
 

@@ -6,20 +6,20 @@
 #include <string>
 #include <vector>
 
-#include "machine/beeper.h"
-#include "machine/bios.h"
-#include "machine/clock.h"
-#include "machine/cpu.h"
-#include "machine/display.h"
-#include "machine/dos.h"
+#include "machine/devices/beeper.h"
+#include "machine/bios/bios.h"
+#include "machine/core/clock.h"
+#include "machine/core/cpu.h"
+#include "machine/devices/display.h"
+#include "machine/dos/dos.h"
 #include "machine/host-link.h"
-#include "machine/io-bus.h"
-#include "machine/keyboard.h"
-#include "machine/memory.h"
-#include "machine/mouse-feed.h"
-#include "machine/pic.h"
-#include "machine/programs.h"
-#include "machine/text-screen.h"
+#include "machine/core/io-bus.h"
+#include "machine/devices/keyboard.h"
+#include "machine/core/memory.h"
+#include "machine/devices/mouse-feed.h"
+#include "machine/core/pic.h"
+#include "machine/programs/programs.h"
+#include "machine/devices/text-screen.h"
 
 namespace tx::machine {
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "machine/char-rom.h"
+#include "machine/charset/char-rom.h"
 #include "machine/machine.h"
 
 namespace tx::machine {

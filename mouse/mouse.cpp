@@ -2,7 +2,7 @@
 
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "pictures/pause.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -3,12 +3,12 @@
 #include <array>
 
 #include "mouse/mouse.h"
-#include "pictures/formats/dos-name.h"
+#include "platform/formats/dos-name.h"
 #include "pictures/formats/puzzle-file.h"
-#include "pictures/safe-write.h"
+#include "ui/safe-write.h"
 #include "pictures/screen-files.h"
-#include "puzzle/play-support.h"
-#include "shell/game.h"
+#include "ui/command-support.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "pictures/palettes.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "ui/text-store.h"
 
 namespace tx::game {

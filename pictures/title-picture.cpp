@@ -3,7 +3,7 @@
 #include "mouse/mouse.h"
 #include "pictures/palettes.h"
 #include "pictures/pause.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "ui/menu-window.h"
 #include "ui/sound-effects.h"
 

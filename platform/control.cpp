@@ -1,7 +1,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

@@ -1,7 +1,7 @@
 #include <cctype>
 #include <vector>
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

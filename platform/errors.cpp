@@ -1,6 +1,6 @@
 #include "platform/errors.h"
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

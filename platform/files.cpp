@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

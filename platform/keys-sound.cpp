@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/files.h"
 

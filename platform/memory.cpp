@@ -1,4 +1,4 @@
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "machine/dos.h"
+#include "machine/dos/dos.h"
 #include "platform/platform.h"
 
 namespace tx::platform {

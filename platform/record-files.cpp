@@ -2,7 +2,7 @@
 #include <cstring>
 #include <vector>
 
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/files.h"
 

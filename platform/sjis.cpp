@@ -1,6 +1,6 @@
 #include "platform/sjis.h"
 
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 
 namespace tx::platform {
 

@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/jis.h"
+#include "machine/charset/jis.h"
 
 namespace tx::platform {
 

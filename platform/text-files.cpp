@@ -1,4 +1,4 @@
-#include "machine/cost.h"
+#include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/files.h"
 #include "platform/text-items.h"

@@ -1,7 +1,7 @@
 #include <algorithm>
 
-#include "machine/cost.h"
-#include "machine/jis.h"
+#include "machine/core/cost.h"
+#include "machine/charset/jis.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
 

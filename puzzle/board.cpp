@@ -1,6 +1,6 @@
 #include "puzzle/board.h"
 
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 
@@ -114,5 +114,17 @@ int CellLeft(const GameState& gs, int x) { return (x - 1) * gs.PanelSize + kArea
 int CellTop(const GameState& gs, int y) { return (y - 1) * gs.PanelSize + kAreaTop; }
 int PixelToColumn(const GameState& gs, int px) { return (px - kAreaLeft) / gs.PanelSize; }
 int PixelToRow(const GameState& gs, int py) { return (py - kAreaTop) / gs.PanelSize; }
+
+int SizeOfChoice(int item) {
+  if (item < 1 || item > int(std::size(kGridSizes))) return 0;
+  return kGridSizes[item - 1];
+}
+
+int ChoiceOfSize(int gridSize) {
+  for (size_t i = 0; i < std::size(kGridSizes); ++i) {
+    if (kGridSizes[i] == gridSize) return int(i) + 1;
+  }
+  return 0;
+}
 
 }  // namespace tx::game

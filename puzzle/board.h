@@ -8,6 +8,9 @@ struct GameState;
 
 // The grid sizes a puzzle can be cut into; each divides 360.
 inline constexpr int kGridSizes[] = {2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 18, 20, 24};
+// The grid size an item of SizeList sets (1..13), and the item of a size.
+int SizeOfChoice(int item);
+int ChoiceOfSize(int gridSize);
 
 // Picture area: the 360 x 360 square every puzzle picture lies in.
 inline constexpr int kAreaLeft = 32, kAreaTop = 28, kAreaSide = 360;

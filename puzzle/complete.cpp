@@ -1,9 +1,9 @@
 #include "puzzle/complete.h"
 
 #include "platform/sjis.h"
-#include "puzzle/play-support.h"
-#include "shell/control.h"
-#include "shell/game.h"
+#include "ui/command-support.h"
+#include "shell/state/control.h"
+#include "shell/state/game.h"
 #include "ui/message-box.h"
 #include "ui/sound-effects.h"
 

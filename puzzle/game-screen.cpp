@@ -3,7 +3,7 @@
 #include "mouse/mouse.h"
 #include "puzzle/board.h"
 #include "puzzle/panel-bank.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -1,7 +1,7 @@
 #pragma once
 #include <vector>
 
-#include "shell/game-state.h"
+#include "shell/state/game-state.h"
 
 namespace tx::game {
 

@@ -3,13 +3,18 @@
 #include <string_view>
 
 #include "pictures/puzzle-file.h"
+#include "shell/state/command-table.h"
 
 namespace tx::game {
 
 struct Game;
 
-// The three start-menu commands (NewGame, TrainingGame, RedoGame) are declared in
-// shell/commands.h. These are the pieces they and the backup load share.
+// StartMenu (menu-bar entry 1).
+CommandResult NewGame(Game& g);
+CommandResult TrainingGame(Game& g);
+CommandResult RedoGame(Game& g);
+
+// The pieces those commands and the backup load share.
 
 // The box that refuses a puzzle data file which is missing or cut short, naming it.
 void ShowPuzzleFileProblem(Game& g, std::string_view name, PuzzleFileState state);

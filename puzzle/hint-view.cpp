@@ -3,7 +3,7 @@
 #include "mouse/mouse.h"
 #include "puzzle/board.h"
 #include "puzzle/play-keys.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "ui/input.h"
 #include "ui/menu-bar.h"
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

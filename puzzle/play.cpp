@@ -9,10 +9,8 @@
 #include "puzzle/hint-view.h"
 #include "puzzle/play-keys.h"
 #include "puzzle/status-panel.h"
-#include "shell/commands.h"
-#include "shell/control.h"
-#include "shell/game.h"
-#include "shell/menu-dispatch.h"
+#include "shell/state/control.h"
+#include "shell/state/game.h"
 #include "ui/input.h"
 #include "ui/menu-bar.h"
 #include "ui/sound-effects.h"
@@ -113,7 +111,7 @@ class Play {
       return false;
     }
     if (command >= 1 && command <= kMenuBarEntries) {
-      MenuDispatch(g_, command);
+      g_.commands.openMenu(g_, command);
       CursorPointer();
       EnterSelect();
       return false;
@@ -190,7 +188,7 @@ class Play {
       TargetPointer();
     }
     if (command >= 1 && command <= kMenuBarEntries) {
-      MenuDispatch(g_, command);
+      g_.commands.openMenu(g_, command);
       TargetPointer();
       EnterMove();
       return true;

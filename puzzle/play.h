@@ -1,11 +1,11 @@
 #pragma once
-#include "shell/game-state.h"
+#include "shell/state/game-state.h"
 
 namespace tx::game {
 
 struct Game;
 
-// PlayStart (shell/commands.h) runs the game on the prepared Board: SELECT mode, in
+// PlayStart runs the game on the prepared Board: SELECT mode, in
 // which the arrows or the pointer choose a panel, and MOVE mode, in which the arrows or
 // a drag steer it along its row or column one cell per pass, until the puzzle is solved
 // (CompleteGame) or a menu command prepares another board or ends the program.
@@ -20,5 +20,8 @@ struct PlayState {
 
 // The cell a pixel of the picture area lies in, 0-based.
 CellPair CellAtPixel(const GameState& gs, int x, int y);
+
+// Play on the prepared Board; never returns (the top loop runs it after JumpToPlay).
+void PlayStart(Game& g);
 
 }  // namespace tx::game

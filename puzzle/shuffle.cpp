@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "puzzle/board.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -3,8 +3,7 @@
 #include <array>
 
 #include "platform/sjis.h"
-#include "shell/game.h"
-#include "shell/start-up.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

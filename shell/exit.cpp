@@ -1,8 +1,10 @@
 #include "shell/exit.h"
 
+#include "backup/backup-file.h"
+#include "backup/commands/backup-commands.h"
 #include "mouse/mouse.h"
 #include "platform/sjis.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "ui/sound-effects.h"
 
 namespace tx::game {
@@ -25,26 +27,15 @@ void ExitGame(Game& g) {
   p.EndProgram();
 }
 
-void ErrorTrap(Game& g, int error) {
-  g.gs.DeviceErrorFlag = 1;
-  switch (error) {
-    case platform::err::kDeviceUnavailable:
-    case platform::err::kDiskNotReady:
-    case platform::err::kPathNotFound:
-      return;  // the armed step sees the flag and recovers
-    default:
-      break;
-  }
-  platform::Platform& p = g.p;
-  p.Bell();
-  p.ClearText();
-  p.TextPrint(platform::sj(kUnexpectedErrorText), false);
-  p.TextPrintNumber(error, true);
-  p.EndProgram();
-}
+CommandResult ForcedExit(Game& g) { ExitGame(g); }
 
-void ArmErrorTrap(Game& g) {
-  g.p.ArmTrap([&g](int error) { ErrorTrap(g, error); });
+CommandResult ExitAfterBackup(Game& g) {
+  if (g.gs.GameRunning && SaveBackupSafely(g) != 0) {
+    // The player is told and stays in the game; the forced exit is one item away.
+    ShowSaveFailure(g, true);
+    return CommandResult::Reopen();
+  }
+  ExitGame(g);
 }
 
 }  // namespace tx::game

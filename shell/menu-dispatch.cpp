@@ -1,9 +1,13 @@
 #include "shell/menu-dispatch.h"
 
-#include "shell/commands.h"
-#include "shell/control.h"
+#include "backup/commands/backup-commands.h"
+#include "backup/commands/utilities.h"
+#include "pictures/creation/picture-creation.h"
+#include "puzzle/game-start.h"
+#include "puzzle/play.h"
 #include "shell/exit.h"
-#include "shell/game.h"
+#include "shell/state/control.h"
+#include "shell/state/game.h"
 #include "ui/menu-window.h"
 #include "ui/message-box.h"
 
@@ -25,10 +29,9 @@ CommandTable DefaultCommands() {
   t.items[3] = {nullptr, CreatePuzzleData, ErasePuzzleData, ChangeDrive, ShowIntroduction};
   t.items[4] = {nullptr, ForcedExit, ExitAfterBackup};
   t.playStart = PlayStart;
+  t.openMenu = MenuDispatch;
   return t;
 }
-
-CommandResult ForcedExit(Game& g) { ExitGame(g); }
 
 namespace {
 

@@ -2,12 +2,11 @@
 #include <vector>
 
 #include "platform/platform.h"
+#include "shell/state/command-table.h"
 
 namespace tx::game {
 
 struct Game;
-
-inline constexpr int kMenuBarEntries = 4;
 
 // The text row and column a pull-down of menu-bar entry k opens at.
 inline constexpr int kPullDownRow = 2;
@@ -21,5 +20,8 @@ const std::vector<platform::Bytes>& PullDownItems(const Game& g, int k);
 // function keys, pointer) until an escape, or until a command returns to it. Moving
 // between entries never nests. An escape during a game closes the open message box.
 void MenuDispatch(Game& g, int entry);
+
+// The game's own commands behind the menu items, the entry into play and the menu tree.
+CommandTable DefaultCommands();
 
 }  // namespace tx::game

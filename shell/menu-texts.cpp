@@ -1,8 +1,7 @@
 #include "shell/menu-texts.h"
 
 #include "platform/sjis.h"
-#include "puzzle/board.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 
@@ -54,18 +53,6 @@ void BuildDriveList(Game& g, int count) {
   if (count < 0) count = 0;
   g.menus.DriveList.assign(size_t(count) + 1, platform::Bytes());
   for (int i = 1; i <= count; ++i) g.menus.DriveList[size_t(i)] = std::string(1, char(64 + i)) + " DRIVE";
-}
-
-int SizeOfChoice(int item) {
-  if (item < 1 || item > int(std::size(kGridSizes))) return 0;
-  return kGridSizes[item - 1];
-}
-
-int ChoiceOfSize(int gridSize) {
-  for (size_t i = 0; i < std::size(kGridSizes); ++i) {
-    if (kGridSizes[i] == gridSize) return int(i) + 1;
-  }
-  return 0;
 }
 
 }  // namespace tx::game

@@ -16,8 +16,5 @@ void ReadMenuTexts(Game& g);
 // DriveList items 1..count: "A DRIVE", "B DRIVE", ...
 void BuildDriveList(Game& g, int count);
 
-// The grid size an item of SizeList sets (1..13), and the item of a size.
-int SizeOfChoice(int item);
-int ChoiceOfSize(int gridSize);
 
 }  // namespace tx::game

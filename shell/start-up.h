@@ -15,6 +15,4 @@ void AllocateTables(Game& g);
 // Opens the start menu again and again; never returns.
 [[noreturn]] void MainLoop(Game& g);
 
-inline constexpr const char* kVersionNumber = "3.00";
-
 }  // namespace tx::game

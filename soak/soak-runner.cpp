@@ -8,12 +8,15 @@
 
 #include "backup/formats/backup-text.h"
 #include "driver/ptrdrv.h"
-#include "machine/keyboard.h"
+#include "machine/devices/keyboard.h"
 #include "machine/machine.h"
 #include "platform/platform.h"
 #include "puzzle/status-panel.h"
-#include "shell/control.h"
-#include "shell/game.h"
+#include "shell/state/control.h"
+#include "shell/menu-dispatch.h"
+#include "shell/state/game.h"
+#include "shell/program/tesserix.h"
+#include "shell/state/game.h"
 #include "tools/default-drive.h"
 
 namespace tx::soak {
@@ -349,7 +352,7 @@ SoakReport runSoak(const SoakOptions& options) {
     if (!m.dos.exec("PTRDRV.COM", "").ok()) host.fail("the pointer driver did not run");
     for (;;) {
       platform::Platform p(m);
-      game::Game g(p);
+      game::Game g(p, game::DefaultCommands());
       host.game = &g;
       ++report.programRuns;
       try {

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 #include "pictures/formats/intro-file.h"
 #include "pictures/formats/memory-image.h"
 #include "pictures/formats/puzzle-file.h"

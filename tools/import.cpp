@@ -8,8 +8,8 @@
 #include <set>
 #include <system_error>
 
-#include "machine/charset.h"
-#include "pictures/formats/dos-name.h"
+#include "machine/charset/charset.h"
+#include "platform/formats/dos-name.h"
 #include "pictures/formats/intro-file.h"
 #include "pictures/formats/palette.h"
 #include "pictures/formats/puzzle-file.h"

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -4,7 +4,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

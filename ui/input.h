@@ -2,7 +2,7 @@
 #include <cstdint>
 
 #include "platform/platform.h"
-#include "ui/ui-state.h"
+#include "shell/state/ui-state.h"
 
 namespace tx::game {
 

@@ -5,7 +5,7 @@
 
 #include "mouse/mouse.h"
 #include "platform/errors.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "ui/input.h"
 #include "ui/sound-effects.h"
 #include "ui/text-store.h"
@@ -26,7 +26,7 @@ struct Window {
   int n = 0;
   int width = 0, visible = 0, top = 1;
   int row = 0, column = 0, firstRow = 0;
-  std::vector<uint8_t> marks;
+  std::vector<uint8_t> marks = {};
 
   void drawItems(int selected) {
     platform::Platform& p = g.p;

@@ -5,7 +5,7 @@
 #include "mouse/mouse.h"
 #include "platform/errors.h"
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 #include "ui/menu-window.h"
 #include "ui/text-store.h"
 

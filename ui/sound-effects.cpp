@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

@@ -6,7 +6,7 @@
 
 #include "platform/sjis.h"
 #include "platform/platform.h"
-#include "shell/game.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 

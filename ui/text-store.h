@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "platform/arrays.h"
-#include "ui/ui-state.h"
+#include "shell/state/ui-state.h"
 
 namespace tx::game {
 

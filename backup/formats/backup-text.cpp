@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "pictures/formats/dos-name.h"
-#include "pictures/formats/text-items.h"
+#include "platform/formats/dos-name.h"
+#include "platform/formats/text-items.h"
 
 namespace tx::game {
 

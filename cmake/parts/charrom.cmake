@@ -1,5 +1,5 @@
 # The character ROM and the Shift-JIS tables are generated at build time from unifont
-# and the C library's CP932 converter by a host tool, machine/main/gen-charrom.cpp.
+# and the C library's CP932 converter by a host tool, machine/charset/main/gen-charrom.cpp.
 set(TX_UNIFONT_JP /usr/share/unifont/unifont_jp.hex CACHE FILEPATH "unifont's Japanese glyphs (.hex)")
 set(TX_UNIFONT /usr/share/unifont/unifont.hex CACHE FILEPATH "unifont's glyphs (.hex)")
 foreach(f ${TX_UNIFONT_JP} ${TX_UNIFONT})
@@ -8,7 +8,7 @@ foreach(f ${TX_UNIFONT_JP} ${TX_UNIFONT})
   endif()
 endforeach()
 
-add_executable(tx_gen_charrom ${CMAKE_SOURCE_DIR}/machine/main/gen-charrom.cpp)
+add_executable(tx_gen_charrom ${CMAKE_SOURCE_DIR}/machine/charset/main/gen-charrom.cpp)
 
 set(TX_CHARROM_DIR ${CMAKE_BINARY_DIR}/generated/machine)
 set(TX_CHARROM_OUT ${TX_CHARROM_DIR}/charrom-data.inc ${TX_CHARROM_DIR}/charset-data.inc)
@@ -21,6 +21,7 @@ add_custom_command(
   VERBATIM)
 add_custom_target(tx_charrom_data DEPENDS ${TX_CHARROM_OUT})
 set_source_files_properties(${TX_CHARROM_OUT} PROPERTIES GENERATED TRUE HEADER_FILE_ONLY TRUE)
-target_sources(tx_machine PRIVATE ${TX_CHARROM_OUT})
-add_dependencies(tx_machine tx_charrom_data)
+target_sources(tx_machine_charset PRIVATE ${TX_CHARROM_OUT})
+add_dependencies(tx_machine_charset tx_charrom_data)
+target_include_directories(tx_machine_charset PRIVATE ${CMAKE_BINARY_DIR}/generated)
 

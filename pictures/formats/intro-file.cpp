@@ -1,6 +1,6 @@
 #include "pictures/formats/intro-file.h"
 
-#include "pictures/formats/text-items.h"
+#include "platform/formats/text-items.h"
 
 namespace tx::game {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "pictures/formats/text-items.h"
+#include "platform/formats/text-items.h"
 
 namespace tx::game {
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include "driver-fixture.h"
+#include "support/driver-fixture.h"
 
 namespace tx::driver::testing {
 namespace {

@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "driver-fixture.h"
+#include "support/driver-fixture.h"
 #include "driver/ptrdrv.h"
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 
 namespace tx::driver::testing {
 namespace {
@@ -240,7 +240,9 @@ TEST(DriverInstaller, RemovalRefusedWhileHandlersAreRegistered) {
     m.cpu.regs.es = 0;
     m.cpu.regs.dx = 0;
     m.cpu.interrupt(0x33);
-    if (c.fn == 0x0C) EXPECT_EQ(m.cpu.regs.cx, 1) << c.name;
+    if (c.fn == 0x0C) {
+      EXPECT_EQ(m.cpu.regs.cx, 1) << c.name;
+    }
     EXPECT_FALSE(m.io.in(0x0A) & 0x20) << c.name << ": line still unmasked";
   }
 }

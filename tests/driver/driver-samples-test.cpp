@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "driver-fixture.h"
-#include "machine/keyboard.h"
+#include "support/driver-fixture.h"
+#include "machine/devices/keyboard.h"
 
 namespace tx::driver::testing {
 namespace {

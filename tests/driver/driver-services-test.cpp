@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "driver-fixture.h"
+#include "support/driver-fixture.h"
 
 namespace tx::driver::testing {
 namespace {

@@ -10,8 +10,8 @@
 
 #include "backup/backup-file.h"
 #include "fuzz/game-rig.h"
-#include "machine/host-files.h"
-#include "shell/game.h"
+#include "machine/dos/host-files.h"
+#include "shell/state/game.h"
 
 namespace tx::game {
 namespace {
@@ -48,10 +48,10 @@ struct FaultRig {
     old.targetCount = 1;
     old.board = {2, 1, 3, 4};
     earlier = writeBackupText(old);
-    rig.folder.write(std::string(kBackupFile), std::vector<uint8_t>(earlier.begin(), earlier.end()));
+    rig.writeFile(std::string(kBackupFile), std::vector<uint8_t>(earlier.begin(), earlier.end()));
   }
   HostFiles::Faults& faults() { return rig.m.dos.hostFiles().faults; }
-  std::filesystem::path path(std::string_view name) const { return rig.folder.path() / std::string(name); }
+  std::filesystem::path path(std::string_view name) const { return rig.folder / std::string(name); }
 };
 
 TEST(DiskFaults, ABackupThatCannotBeWrittenLeavesTheEarlierOneWhole) {
@@ -96,7 +96,7 @@ TEST(DiskFaults, ABackupWithAReadErrorIsRefusedAndChangesNothing) {
   const std::string saved = readFile(r.path(kBackupFile));
   for (int64_t at : {int64_t(0), int64_t(5), int64_t(saved.size() / 2), int64_t(saved.size()) - 2}) {
     FaultRig other;
-    other.rig.folder.write(std::string(kBackupFile), std::vector<uint8_t>(saved.begin(), saved.end()));
+    other.rig.writeFile(std::string(kBackupFile), std::vector<uint8_t>(saved.begin(), saved.end()));
     other.rig.g.gs.GridSize = 9;
     other.rig.g.gs.MoveCount = 55;
     other.faults().readErrorAt = at;

@@ -9,10 +9,15 @@
 
 #include "backup/backup-file.h"
 #include "folder-snapshot.h"
-#include "game/play-fixture.h"
-#include "machine/host-files.h"
+#include "support/play-fixture.h"
+#include "machine/dos/host-files.h"
 #include "puzzle/board.h"
-#include "shell/commands.h"
+#include "backup/commands/backup-commands.h"
+#include "backup/commands/utilities.h"
+#include "pictures/creation/picture-creation.h"
+#include "puzzle/game-start.h"
+#include "puzzle/play.h"
+#include "shell/exit.h"
 
 namespace tx::game::playtest {
 namespace {

@@ -8,9 +8,14 @@
 #include <vector>
 
 #include "folder-snapshot.h"
-#include "game/create-fixture.h"
-#include "machine/host-files.h"
-#include "shell/commands.h"
+#include "support/create-fixture.h"
+#include "machine/dos/host-files.h"
+#include "backup/commands/backup-commands.h"
+#include "backup/commands/utilities.h"
+#include "pictures/creation/picture-creation.h"
+#include "puzzle/game-start.h"
+#include "puzzle/play.h"
+#include "shell/exit.h"
 
 namespace tx::game::createtest {
 namespace {

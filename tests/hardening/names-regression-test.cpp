@@ -3,8 +3,8 @@
 
 #include <string>
 
-#include "machine/dos.h"
-#include "pictures/formats/dos-name.h"
+#include "machine/dos/dos.h"
+#include "platform/formats/dos-name.h"
 
 namespace tx::game {
 namespace {
@@ -31,7 +31,9 @@ TEST(GameNamesAndDos, TheGameTakesOnlyNamesDosTakes) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(isValidDosName(c.name), c.valid) << c.name;
-    if (isValidDosName(c.name)) EXPECT_TRUE(machine::Dos::normaliseName(c.name).has_value()) << c.name;
+    if (isValidDosName(c.name)) {
+      EXPECT_TRUE(machine::Dos::normaliseName(c.name).has_value()) << c.name;
+    }
   }
 }
 

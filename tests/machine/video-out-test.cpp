@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "machine-fixture.h"
-#include "machine/char-rom.h"
+#include "support/machine-fixture.h"
+#include "machine/charset/char-rom.h"
 #include "machine/video-out.h"
 
 namespace tx::machine::testing {

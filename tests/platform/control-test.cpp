@@ -1,7 +1,7 @@
 #include <cmath>
 
-#include "machine/cost.h"
-#include "platform-fixture.h"
+#include "machine/core/cost.h"
+#include "support/platform-fixture.h"
 
 namespace tx::platform::testing {
 namespace {

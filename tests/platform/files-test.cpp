@@ -1,5 +1,5 @@
-#include "platform-fixture.h"
-#include "machine/host-files.h"
+#include "support/platform-fixture.h"
+#include "machine/dos/host-files.h"
 #include "platform/platform-impl.h"
 
 namespace tx::platform::testing {

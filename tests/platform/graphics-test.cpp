@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform-fixture.h"
+#include "support/platform-fixture.h"
 
 namespace tx::platform::testing {
 namespace {
@@ -174,7 +174,9 @@ TEST_F(GraphicsTest, StyleAndItsComplementMakeTheSolidFigure) {
       p.ClearGraphics();
       p.GfxLine(s.x1, s.y1, s.x2, s.y2, 9, style);
       auto half = pageBytes(1);
-      if (s.x1 != s.x2 || s.y1 != s.y2) EXPECT_NE(half, solid) << std::hex << style;
+      if (s.x1 != s.x2 || s.y1 != s.y2) {
+        EXPECT_NE(half, solid) << std::hex << style;
+      }
       p.GfxLine(s.x1, s.y1, s.x2, s.y2, 9, uint16_t(~style));
       EXPECT_EQ(pageBytes(1), solid) << std::hex << style << " line " << s.x1 << "," << s.y1;
       // Drawing the complement in colour 0 over the pattern leaves exactly the pattern.

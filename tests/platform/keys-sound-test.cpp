@@ -1,5 +1,5 @@
-#include "machine/cost.h"
-#include "platform-fixture.h"
+#include "machine/core/cost.h"
+#include "support/platform-fixture.h"
 
 namespace tx::platform::testing {
 namespace {

@@ -1,5 +1,5 @@
-#include "machine/jis.h"
-#include "platform-fixture.h"
+#include "machine/charset/jis.h"
+#include "support/platform-fixture.h"
 
 namespace tx::platform::testing {
 namespace {
@@ -53,11 +53,15 @@ TEST_F(TextTest, TwoByteCharactersTakeTwoCellsExceptTheMachinesOneCellRows) {
     p.TextPrint(text + "A", false);
     uint16_t w = machine::vramWordOfSjis(c.sjis);
     EXPECT_EQ(word(5, 7), w) << std::hex << c.sjis;
-    if (c.cells == 2) EXPECT_EQ(word(5, 8), w | 0x8080) << std::hex << c.sjis;
+    if (c.cells == 2) {
+      EXPECT_EQ(word(5, 8), w | 0x8080) << std::hex << c.sjis;
+    }
     EXPECT_EQ(word(5, 7 + c.cells), 'A') << std::hex << c.sjis;
     EXPECT_EQ(p.cursorColumn(), 7 + c.cells + 1) << std::hex << c.sjis;
     EXPECT_EQ(p.TextCellCode(5, 7), c.sjis) << std::hex << c.sjis;
-    if (c.cells == 2) EXPECT_LT(p.TextCellCode(5, 8), 0) << std::hex << c.sjis;
+    if (c.cells == 2) {
+      EXPECT_LT(p.TextCellCode(5, 8), 0) << std::hex << c.sjis;
+    }
     EXPECT_EQ(p.TextCellCode(5, 7 + c.cells), 'A');
   }
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 #include "machine/machine.h"
 
 namespace tx::testsupport {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "backup/formats/backup-text.h"
-#include "machine/charset.h"
+#include "machine/charset/charset.h"
 #include "pictures/formats/intro-file.h"
 #include "pictures/formats/memory-image.h"
 #include "pictures/formats/palette.h"

@@ -1,0 +1,158 @@
+#include "backup/commands/backup-commands.h"
+
+#include "backup/backup-file.h"
+#include "pictures/puzzle-file.h"
+#include "ui/safe-write.h"
+#include "platform/sjis.h"
+#include "puzzle/board.h"
+#include "puzzle/game-start.h"
+#include "ui/command-support.h"
+#include "puzzle/status-panel.h"
+#include "shell/state/control.h"
+#include "shell/state/game.h"
+#include "ui/message-box.h"
+
+namespace tx::game {
+
+using platform::sj;
+
+namespace {
+
+constexpr int kBoxWidth = 42;
+constexpr int kConfirmColumn = 21;
+constexpr int kOk = 1;
+// The size list opens on " ６ × ６ " after a load, whatever the loaded size.
+constexpr int16_t kSizeChoiceAfterLoad = 5;
+
+void ShowOneLine(Game& g, const std::string& text) { ShowMessageBox(g, 3, kBoxWidth, {{1, 0, text, 0, 7}}); }
+
+void ShowRefusedBackup(Game& g, BackupError error) {
+  if (error == BackupError::kBadPuzzleName) {
+    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, sj("バックアップのファイル名が正しくありません"), 0, 7},
+                                     {3, 0, std::string(kBackupFile), 0, 7}});
+  } else {
+    ShowMessageBox(g, 5, kBoxWidth,
+                   {{1, 0, sj("バックアップファイルが壊れています"), 0, 7}, {3, 0, std::string(kBackupFile), 0, 7}});
+  }
+}
+
+}  // namespace
+
+void ShowSaveFailure(Game& g, bool exiting) {
+  // Asked so that a drive that cannot be read is told of, not left to end the program.
+  const bool oldKept = FileIsListed(g, kBackupFile);
+  ShowMessageBox(g, 6, kBoxWidth,
+                 {{1, 0, sj("バックアップを保存できませんでした"), 0, 3},
+                  {3, 0, oldKept ? sj("前のバックアップはそのまま残っています") : std::string(), 0, 7},
+                  {4, 0, exiting ? sj("ゲームは終了していません") : std::string(), 0, 7}});
+}
+
+// OK goes on; CANCEL and an escape stay in the backup menu; a move to another menu-bar
+// entry goes there.
+struct Confirmation {
+  bool go = false;
+  CommandResult otherwise = CommandResult::Reopen();
+};
+Confirmation Confirm(Game& g) {
+  const int16_t r = ChooseFromList(g, g.menus.ConfirmList, kConfirmColumn, kOk);
+  if (r < 0) return {false, CommandResult::OpenEntry(-r)};
+  return {r == kOk, CommandResult::Reopen()};
+}
+
+std::string SizeLevelLine(int n, int level, bool spaced) {
+  return sj("分割数 =") + NumberText(n) + " x" + NumberText(n) + (spaced ? "  " : "") + sj("レベル =") +
+         NumberText(level);
+}
+
+CommandResult LoadBackup(Game& g) {
+  GameState& gs = g.gs;
+  if (!FileExists(g, kBackupFile)) {
+    ShowOneLine(g, sj("バックアップファイルがありません"));
+    return CommandResult::Reopen();
+  }
+  CloseBox(g);
+  // The whole file is read and checked before anything is shown or changed.
+  const BackupRead read = ReadBackupRecord(g, kBackupFile);
+  if (!read.ok()) {
+    ShowRefusedBackup(g, read.error);
+    return CommandResult::Reopen();
+  }
+  const BackupRecord& r = read.record;
+  const PuzzleFileState picture = CheckPuzzleFile(g, r.puzzleName);
+  if (picture == PuzzleFileState::kMissing) {
+    ShowOneLine(g, sj("パズルデータがありません"));
+    return CommandResult::Reopen();
+  }
+  if (picture == PuzzleFileState::kShort) {
+    ShowPuzzleFileProblem(g, r.puzzleName, picture);
+    return CommandResult::Reopen();
+  }
+  ShowMessageBox(g, 8, kBoxWidth,
+                 {{1, 0, sj("バックアップをロードします。"), 0, 3},
+                  {3, 6, sj("ファイル名 = ") + r.puzzleName, 0, 7},
+                  {4, 6, "DATE = " + r.date, 0, 7},
+                  {5, 6, SizeLevelLine(r.gridSize, r.level, true), 0, 7}});
+  const Confirmation c = Confirm(g);
+  if (!c.go) return c.otherwise;
+
+  gs.GameRunning = 0;
+  DrawStatusPanel(g);
+  ApplyBackupRecord(g, r);
+  gs.SizeChoice = kSizeChoiceAfterLoad;
+  SetGridGeometry(gs, gs.GridSize);
+  CloseBox(g);
+  BuildBoardScreen(g, gs.PuzzleName);
+  gs.BoxColour = 7;
+  JumpToPlay(g);
+}
+
+CommandResult SaveBackup(Game& g) {
+  GameState& gs = g.gs;
+  if (!gs.GameRunning) {
+    ShowOneLine(g, sj("ゲームを開始していません"));
+    return CommandResult::Reopen();
+  }
+  const bool replacing = FileIsListed(g, kBackupFile);
+  ShowMessageBox(g, 8, kBoxWidth,
+                 {{1, 0, sj("バックアップをセーブします。"), 0, 3},
+                  {3, 6, sj("ファイル名 = ") + gs.PuzzleName, 0, 7},
+                  {4, 6, "DATE = " + g.p.TodayText(), 0, 7},
+                  {5, 6, SizeLevelLine(gs.GridSize, gs.Level, true), 0, 7},
+                  {7, 6, replacing ? sj("バックアップを上書きします") : sj("バックアップを新規保存します"), 0, 7}});
+  const Confirmation c = Confirm(g);
+  if (!c.go) return c.otherwise;
+  if (SaveBackupSafely(g) != 0) ShowSaveFailure(g, false);
+  return CommandResult::Reopen();
+}
+
+CommandResult ShowBackupInfo(Game& g) {
+  platform::Platform& p = g.p;
+  if (!FileExists(g, kBackupFile)) return CommandResult::Reopen();
+  platform::Bytes name, date;
+  int32_t n = 0, level = 0;
+  bool readable = false;
+  {
+    // Only the first four values are read; a file cut before them is reported, never
+    // left to end the program.
+    ErrorCatcher catcher(g);
+    p.OpenTextIn(kBackupFile);
+    name = p.ReadTextItem();
+    if (!catcher.failed()) date = p.ReadTextItem();
+    if (!catcher.failed()) n = p.ReadNumberItem();
+    if (!catcher.failed()) level = p.ReadNumberItem();
+    p.CloseAll();
+    readable = !catcher.failed();
+  }
+  if (!readable) {
+    ShowRefusedBackup(g, BackupError::kTooFewValues);
+    return CommandResult::Reopen();
+  }
+  ShowMessageBox(g, 7, kBoxWidth,
+                 {{1, 0, sj("前回のバックアップ情報"), 0, 3},
+                  {3, 2, sj("ファイル名 = ") + name, 0, 7},
+                  {4, 2, "DATE = " + date, 0, 7},
+                  {5, 2, SizeLevelLine(n, level, false), 0, 7}});
+  return CommandResult::Reopen();
+}
+
+}  // namespace tx::game

@@ -1,0 +1,120 @@
+#include "backup/commands/utilities.h"
+
+#include "platform/sjis.h"
+#include "puzzle/game-start.h"
+#include "ui/command-support.h"
+#include "puzzle/status-panel.h"
+#include "shell/state/game.h"
+#include "ui/message-box.h"
+
+namespace tx::game {
+
+using platform::sj;
+
+namespace {
+
+constexpr int kListColumn = 39, kConfirmColumn = 41;
+constexpr int kOk = 1, kCancel = 2;
+
+bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+}  // namespace
+
+std::string CutIntroLine(std::string_view line, size_t width) {
+  std::string out;
+  size_t i = 0;
+  while (i < line.size() && i < width) {
+    if (isLeadByte(uint8_t(line[i])) && i + 1 < line.size()) {
+      if (i + 2 > width) {
+        out += ' ';
+        break;
+      }
+      out.append(line.substr(i, 2));
+      i += 2;
+    } else {
+      out += line[i++];
+    }
+  }
+  return out;
+}
+
+CommandResult ErasePuzzleData(Game& g) {
+  platform::Platform& p = g.p;
+  CloseBox(g);
+  for (;;) {
+    int16_t index = 1;
+    int listError = 0;
+    {
+      ErrorCatcher catcher(g);
+      FillPuzzleList(g, index, g.gs.PuzzleName);
+      listError = catcher.error();
+    }
+    if (listError != 0) {
+      // A drive that cannot be read is told of; nothing is erased.
+      ShowMessageBox(g, 3, 42, {{1, 0, sj("ディスクを読めません") + NumberText(listError), 0, 7}});
+      return CommandResult::Reopen();
+    }
+    const int16_t chosen = ChooseFromList(g, g.FileList, kListColumn, 1);
+    if (chosen < 0) return CommandResult::OpenEntry(-chosen);
+    if (chosen == 0) return CommandResult::Reopen();
+    const std::string name = g.FileList[size_t(chosen)];
+    const int16_t answer = ChooseFromList(g, g.menus.ConfirmList, kConfirmColumn, kOk);
+    if (answer < 0) return CommandResult::OpenEntry(-answer);
+    if (answer == 0) return CommandResult::Reopen();
+    if (answer == kCancel) continue;
+    // A file that went away meanwhile only makes the list shorter; one that cannot be
+    // erased is told of, and the list shows it still.
+    int error = 0;
+    {
+      ErrorCatcher catcher(g);
+      if (FileExists(g, name)) p.DeleteFiles(name);
+      error = catcher.error();
+    }
+    if (error != 0 && error != platform::err::kFileNotFound) {
+      ShowMessageBox(g, 4, 42, {{1, 0, name, 0, 7}, {2, 0, sj("消去できませんでした") + NumberText(error), 0, 7}});
+    }
+  }
+}
+
+CommandResult ChangeDrive(Game& g) {
+  platform::Platform& p = g.p;
+  GameState& gs = g.gs;
+  CloseBox(g);
+  const platform::Bytes previous = p.CurrentDirectory();
+  g.menus.DriveList[0] = "DRIVE";
+  const int16_t r = ChooseFromList(g, g.menus.DriveList, kListColumn, gs.DriveChoice);
+  if (r < 0) return CommandResult::OpenEntry(-r);
+  if (r == 0) return CommandResult::Reopen();
+  gs.DeviceErrorFlag = 0;
+  ArmErrorTrap(g);
+  p.SelectDrive(char('A' + r - 1));
+  p.CurrentDirectory();  // fails when the drive has no medium
+  if (gs.DeviceErrorFlag) {
+    // The trap stays armed from here on.
+    if (!previous.empty()) p.SelectDrive(previous[0]);
+  } else {
+    p.DisarmTrap();
+    gs.DriveChoice = r;
+    DrawStatusPanel(g);
+  }
+  return CommandResult::Reopen();
+}
+
+CommandResult ShowIntroduction(Game& g) {
+  CloseBox(g);
+  const int count = g.IntroCount;
+  if (count == 0) {
+    SetBox(g, 13, 6, 3, 30, 7, 0, 2);
+    OpenBox(g);
+    BoxText(g, 1, 2, sj("データがありません"), 0, 7);
+    return CommandResult::Reopen();
+  }
+  SetBox(g, 13, 6, int16_t(count + 2), 42, 7, 0, 2);
+  OpenBox(g);
+  for (int k = 0; k < count && size_t(k) < g.IntroLines.size(); ++k) {
+    if (!g.IntroLines[size_t(k)].empty()) BoxText(g, k + 1, 2, CutIntroLine(g.IntroLines[size_t(k)]), 0, 7);
+  }
+  return CommandResult::Reopen();
+}
+
+}  // namespace tx::game

@@ -1,0 +1,48 @@
+#include "machine/core/memory.h"
+
+#include "machine/devices/display.h"
+
+namespace tx::machine {
+
+uint8_t* Memory::planeByte(uint32_t linear) const {
+  // A8000-BFFFF: planes B, R, G of the access page; E0000-E7FFF: plane E.
+  int plane;
+  uint32_t base;
+  if (linear >= 0xA8000 && linear < 0xC0000) {
+    plane = int((linear - 0xA8000) >> 15);
+    base = 0xA8000 + (uint32_t(plane) << 15);
+  } else if (linear >= 0xE0000 && linear < 0xE8000) {
+    plane = 3;
+    base = 0xE0000;
+  } else {
+    return nullptr;
+  }
+  return const_cast<Display&>(display_).accessPlane(plane) + (linear - base);
+}
+
+uint8_t Memory::read8(uint32_t linear) const {
+  linear &= kSize - 1;
+  if (const uint8_t* p = planeByte(linear)) return *p;
+  return ram_[linear];
+}
+
+void Memory::write8(uint32_t linear, uint8_t v) {
+  linear &= kSize - 1;
+  if (uint8_t* p = planeByte(linear)) {
+    *p = v;
+    return;
+  }
+  // The ROM areas (F0000 upwards) take no writes.
+  if (linear >= 0xF0000) return;
+  ram_[linear] = v;
+}
+
+void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {
+  for (size_t i = 0; i < out.size(); ++i) out[i] = read8(uint32_t(linear + i));
+}
+
+void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
+  for (size_t i = 0; i < in.size(); ++i) write8(uint32_t(linear + i), in[i]);
+}
+
+}  // namespace tx::machine

@@ -1,0 +1,61 @@
+#pragma once
+#include <array>
+#include <cstdint>
+#include <span>
+
+#include "machine/core/types.h"
+
+namespace tx::machine {
+
+class Display;
+
+// The 1 MiB real-mode address space.
+//  0000:0000  interrupt vector table (far pointers)
+//  0000:0400  BIOS data bytes (0501h machine model, 052Ah key state, 053Ah shift state)
+//  A000:0000  text VRAM characters, A200:0000 attributes (80x25 cells, 2 bytes a cell)
+//  A800, B000, B800, E000  planes B, R, G, E of the graphics access page (32,000 bytes used)
+// Everything else is plain RAM.
+class Memory {
+ public:
+  static constexpr uint32_t kSize = 1u << 20;
+  static constexpr uint16_t kTextSeg = 0xA000;
+  static constexpr uint16_t kAttrSeg = 0xA200;
+  static constexpr uint16_t kPlaneSegs[4] = {0xA800, 0xB000, 0xB800, 0xE000};
+
+  explicit Memory(Display& display) : display_(display) {}
+
+  uint8_t read8(uint32_t linear) const;
+  void write8(uint32_t linear, uint8_t v);
+  uint16_t read16(uint32_t linear) const { return uint16_t(read8(linear) | (read8(linear + 1) << 8)); }
+  void write16(uint32_t linear, uint16_t v) {
+    write8(linear, uint8_t(v));
+    write8(linear + 1, uint8_t(v >> 8));
+  }
+
+  uint8_t read8(uint16_t seg, uint16_t off) const { return read8(linearOf(seg, off)); }
+  void write8(uint16_t seg, uint16_t off, uint8_t v) { write8(linearOf(seg, off), v); }
+  uint16_t read16(uint16_t seg, uint16_t off) const { return read16(linearOf(seg, off)); }
+  void write16(uint16_t seg, uint16_t off, uint16_t v) { write16(linearOf(seg, off), v); }
+
+  FarPtr readFar(uint32_t linear) const { return {read16(linear + 2), read16(linear)}; }
+  void writeFar(uint32_t linear, FarPtr p) {
+    write16(linear, p.off);
+    write16(linear + 2, p.seg);
+  }
+
+  void readBlock(uint32_t linear, std::span<uint8_t> out) const;
+  void writeBlock(uint32_t linear, std::span<const uint8_t> in);
+
+  // Direct view of conventional RAM and text VRAM (not the planes, which live in Display).
+  uint8_t* raw() { return ram_.data(); }
+  const uint8_t* raw() const { return ram_.data(); }
+
+ private:
+  // Returns the plane byte a linear address maps to, or nullptr outside the planes.
+  uint8_t* planeByte(uint32_t linear) const;
+
+  Display& display_;
+  std::array<uint8_t, kSize> ram_{};
+};
+
+}  // namespace tx::machine

@@ -1,0 +1,73 @@
+#include "machine/devices/bus-mouse.h"
+
+namespace tx::machine {
+
+namespace {
+// Our counters saturate at a signed byte; what does not fit stays for the next latch.
+constexpr int32_t kCountLimit = 127;
+}  // namespace
+
+BusMouse::BusMouse(Machine& m) : m_(m) {
+  m.io.map(kPortA, [this] { return readA(); }, nullptr);
+  m.io.map(kPortB, [] { return uint8_t(0xFF); }, nullptr);
+  m.io.map(kPortC, [this] { return readC(); }, [this](uint8_t v) { writeC(v); });
+  m.io.map(kControl, [] { return uint8_t(0xFF); }, [this](uint8_t v) { writeControl(v); });
+  scheduleTick();
+}
+
+BusMouse::~BusMouse() {
+  m_.clock.cancel(event_);
+  for (uint16_t p : {kPortA, kPortB, kPortC, kControl}) m_.io.unmap(p);
+}
+
+uint8_t BusMouse::readA() const {
+  int8_t x = latchX_, y = latchY_;
+  if (!(portC_ & kHold)) {
+    // Not held: the live counters show through.
+    int32_t lx = m_.mouseFeed.dx, ly = m_.mouseFeed.dy;
+    x = int8_t(lx > kCountLimit ? kCountLimit : lx < -kCountLimit ? -kCountLimit : lx);
+    y = int8_t(ly > kCountLimit ? kCountLimit : ly < -kCountLimit ? -kCountLimit : ly);
+  }
+  uint8_t value = uint8_t(portC_ & kSelectY ? y : x);
+  uint8_t nibble = uint8_t(portC_ & kSelectHigh ? value >> 4 : value & 0x0F);
+  uint8_t buttons = 0x40;  // no middle button: reads released
+  if (!m_.mouseFeed.left) buttons |= 0x80;
+  if (!m_.mouseFeed.right) buttons |= 0x20;
+  return uint8_t(buttons | nibble);
+}
+
+void BusMouse::writeC(uint8_t v) {
+  bool latch = (v & kHold) && !(portC_ & kHold);
+  portC_ = v;
+  if (latch) {
+    int32_t x, y;
+    m_.mouseFeed.take(kCountLimit, x, y);
+    latchX_ = int8_t(x);
+    latchY_ = int8_t(y);
+  }
+}
+
+void BusMouse::writeControl(uint8_t v) {
+  if (v & 0x80) {
+    // A mode word clears the output latches.
+    mode_ = v;
+    writeC(0x00);
+    return;
+  }
+  uint8_t bit = uint8_t(1 << ((v >> 1) & 7));
+  writeC(v & 1 ? uint8_t(portC_ | bit) : uint8_t(portC_ & ~bit));
+}
+
+void BusMouse::scheduleTick() {
+  uint64_t next = (tick_ + 1) * 1000000 / kTicksPerSecond;
+  event_ = m_.clock.schedule(next, [this] { onTick(); });
+}
+
+void BusMouse::onTick() {
+  ++tick_;
+  // The timer keeps its phase while the interrupt is off; only the request is held back.
+  if (!(portC_ & kIrqOff)) m_.pic.raise(kIrqLine);
+  scheduleTick();
+}
+
+}  // namespace tx::machine

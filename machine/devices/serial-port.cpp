@@ -1,0 +1,75 @@
+#include "machine/devices/serial-port.h"
+
+#include <cmath>
+
+namespace tx::machine {
+
+SerialPort::SerialPort(Machine& m, IntervalTimer& timer, SystemPort& system)
+    : m_(m), timer_(timer), system_(system) {
+  m.io.map(kData, [this] { return readData(); }, [](uint8_t) {
+    // Transmitted characters go nowhere: nothing listens on the line.
+  });
+  m.io.map(kStatus, [this] { return readStatus(); }, [this](uint8_t v) { writeCommand(v); });
+  system_.onChange([this](uint8_t) { updateIrq(); });
+}
+
+SerialPort::~SerialPort() {
+  m_.io.unmap(kData);
+  m_.io.unmap(kStatus);
+}
+
+uint8_t SerialPort::readData() {
+  rxReady_ = false;
+  updateIrq();
+  return rxData_;
+}
+
+uint8_t SerialPort::readStatus() const {
+  // Transmitter always idle and empty; DSR not asserted.
+  return uint8_t(kTxRdy | kTxEmpty | (rxReady_ ? kRxRdy : 0) | errors_);
+}
+
+void SerialPort::writeCommand(uint8_t v) {
+  if (expectMode_) {
+    mode_ = v;
+    expectMode_ = false;
+    return;
+  }
+  if (v & kInternalReset) {
+    expectMode_ = true;
+    command_ = 0;
+    errors_ = 0;
+    rxReady_ = false;
+    updateIrq();
+    return;
+  }
+  command_ = uint8_t(v & ~kErrorReset);
+  if (v & kErrorReset) errors_ = 0;
+}
+
+void SerialPort::receive(uint8_t byte) {
+  if (expectMode_ || !(command_ & kRxEnable)) return;
+  if (rxReady_) errors_ |= kOverrun;
+  rxData_ = uint8_t(byte & ((1 << dataBits()) - 1));
+  rxReady_ = true;
+  updateIrq();
+}
+
+double SerialPort::baud() const {
+  static constexpr int kFactor[4] = {0, 1, 16, 64};
+  int factor = kFactor[mode_ & 3];
+  if (!factor) return 0;
+  return timer_.outputHz(2) / factor;
+}
+
+bool SerialPort::lineIs(int baudRate, int bits) const {
+  if (expectMode_ || dataBits() != bits) return false;
+  // A receiver samples well enough within a few percent of the sender's rate.
+  return std::abs(baud() - baudRate) <= baudRate * 0.03;
+}
+
+void SerialPort::updateIrq() {
+  m_.pic.setLevel(kIrqLine, rxReady_ && (system_.portC() & SystemPort::kRxre));
+}
+
+}  // namespace tx::machine

@@ -1,0 +1,299 @@
+// Files, handles and searches on the drives' folders.
+#include <algorithm>
+#include <map>
+
+#include "machine/dos/dos-impl.h"
+#include "machine/machine.h"
+
+namespace tx::machine {
+
+namespace {
+
+constexpr uint8_t kReadOnly = 0x01, kVolume = 0x08, kDirectory = 0x10, kArchive = 0x20;
+// The date a built-in program shows in a listing: 1994-01-01 12:00.
+constexpr uint16_t kProgramDate = ((1994 - 1980) << 9) | (1 << 5) | 1;
+constexpr uint16_t kProgramTime = 12 << 11;
+
+uint16_t packDate(const Dos::DateTime& t) {
+  int y = std::clamp(t.year, 1980, 2107);
+  return uint16_t(((y - 1980) << 9) | (t.month << 5) | t.day);
+}
+uint16_t packTime(const Dos::DateTime& t) {
+  return uint16_t((t.hour << 11) | (t.minute << 5) | (t.second / 2));
+}
+
+DosError refusalError(dosname::Refusal r, DosError nameError) {
+  switch (r) {
+    case dosname::Refusal::None: return DosError::None;
+    case dosname::Refusal::Path: return DosError::PathNotFound;
+    case dosname::Refusal::Device: return DosError::AccessDenied;
+    case dosname::Refusal::Name: return nameError;
+  }
+  return nameError;
+}
+
+}  // namespace
+
+// ---- The listing of a drive ----
+
+DosError Dos::Impl::listDrive(uint8_t drive, std::vector<DirEntry>& out) const {
+  out.clear();
+  if (DosError e = driveError(drive); e != DosError::None) return e;
+  std::vector<HostFiles::Entry> found;
+  if (DosError e = host.list(drives[drive].folder, found); e != DosError::None) return e;
+  std::map<std::string, DirEntry> byName;
+  for (auto& f : found) {
+    auto name = dosname::fromHost(f.hostName);
+    if (!name) continue;  // not a DOS name: DOS cannot see it
+    DirEntry e{*name, f.hostName, uint32_t(std::min<uint64_t>(f.size, UINT32_MAX)),
+               uint8_t(kArchive | (f.readOnly ? kReadOnly : 0)), f.date, f.time};
+    auto it = byName.find(*name);
+    if (it == byName.end()) {
+      byName.emplace(*name, std::move(e));
+      continue;
+    }
+    // Two host files that differ only in case: the upper-case one, else the first by
+    // byte order, so the choice never depends on the order of the folder.
+    const std::string& have = it->second.hostName;
+    bool better = have != *name && (e.hostName == *name || e.hostName < have);
+    if (better) it->second = std::move(e);
+  }
+  if (drive == 0) {
+    for (const auto* p : m.programs.all()) {
+      std::string name = dosname::upper(p->name);
+      byName[name] = DirEntry{name, "", p->fileSize, kReadOnly, kProgramDate, kProgramTime};
+    }
+  }
+  out.reserve(byName.size());
+  for (auto& [n, e] : byName) out.push_back(std::move(e));
+  return DosError::None;
+}
+
+DosError Dos::Impl::resolve(std::string_view text, DosError nameError, Resolved& out) const {
+  auto r = dosname::parse(text, false);
+  if (!r.ok()) return refusalError(r.refusal, nameError);
+  int drive = r.parsed.drive >= 0 ? r.parsed.drive : current;
+  DosError de = driveError(drive);
+  if (de == DosError::InvalidDrive) return DosError::PathNotFound;
+  if (de != DosError::None) return de;
+  std::vector<DirEntry> list;
+  if (DosError e = listDrive(uint8_t(drive), list); e != DosError::None) return e;
+  out.drive = uint8_t(drive);
+  out.name = r.parsed.name;
+  out.entry.reset();
+  for (auto& e : list)
+    if (e.name == out.name) out.entry = e;
+  return DosError::None;
+}
+
+// ---- Handles ----
+
+DosResult<uint16_t> Dos::Impl::addHandle(Handle h) {
+  for (size_t i = 0; i < kHandles; ++i) {
+    if (handles[i].kind == HandleKind::Free) {
+      handles[i] = std::move(h);
+      return {uint16_t(i)};
+    }
+  }
+  return {0, DosError::TooManyOpenFiles};
+}
+
+Dos::Impl::Handle* Dos::Impl::fileHandle(uint16_t h) {
+  if (h >= kHandles || handles[h].kind == HandleKind::Free) return nullptr;
+  return &handles[h];
+}
+
+void Dos::Impl::closeOwnedBy(uint16_t owner) {
+  for (size_t i = 0; i < kHandles; ++i)
+    if (handles[i].kind == HandleKind::File && handles[i].owner == owner)
+      m.dos.close(uint16_t(i));
+}
+
+DosResult<uint16_t> Dos::create(std::string_view name, uint16_t attributes) {
+  Impl::Resolved r;
+  if (DosError e = impl_->resolve(name, DosError::PathNotFound, r); e != DosError::None) return {0, e};
+  if (attributes & (kVolume | kDirectory)) return {0, DosError::AccessDenied};
+  if (r.entry && (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)))
+    return {0, DosError::AccessDenied};
+  std::string hostName = r.entry ? r.entry->hostName : r.name;
+  HostFile f;
+  if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
+    return {0, e};
+  Impl::Handle h;
+  h.kind = Impl::HandleKind::File;
+  h.file = std::move(f);
+  h.drive = r.drive;
+  h.name = r.name;
+  h.mode = 2;
+  h.owner = impl_->psp;
+  h.written = true;
+  return impl_->addHandle(std::move(h));
+}
+
+DosResult<uint16_t> Dos::open(std::string_view name, uint8_t mode) {
+  uint8_t access = mode & 7;
+  if (access > 2) return {0, DosError::InvalidAccess};
+  Impl::Resolved r;
+  if (DosError e = impl_->resolve(name, DosError::FileNotFound, r); e != DosError::None) return {0, e};
+  if (!r.entry) return {0, DosError::FileNotFound};
+  // A built-in program has no bytes on the host to read.
+  if (r.entry->hostName.empty()) return {0, DosError::AccessDenied};
+  if (access != 0 && (r.entry->attributes & kReadOnly)) return {0, DosError::AccessDenied};
+  HostFile f;
+  if (DosError e = impl_->host.open(impl_->drives[r.drive].folder, r.entry->hostName, access != 0, f);
+      e != DosError::None)
+    return {0, e};
+  Impl::Handle h;
+  h.kind = Impl::HandleKind::File;
+  h.file = std::move(f);
+  h.drive = r.drive;
+  h.name = r.name;
+  h.mode = access;
+  h.owner = impl_->psp;
+  return impl_->addHandle(std::move(h));
+}
+
+DosError Dos::close(uint16_t handle) {
+  Impl::Handle* h = impl_->fileHandle(handle);
+  if (!h) return DosError::InvalidHandle;
+  if (h->kind == Impl::HandleKind::File && h->written) {
+    DateTime t = now();
+    impl_->host.setTime(h->file, packDate(t), packTime(t));
+  }
+  *h = Impl::Handle{};
+  return DosError::None;
+}
+
+DosResult<uint16_t> Dos::read(uint16_t handle, std::span<uint8_t> out) {
+  Impl::Handle* h = impl_->fileHandle(handle);
+  if (!h) return {0, DosError::InvalidHandle};
+  switch (h->kind) {
+    case Impl::HandleKind::Null:
+    case Impl::HandleKind::Free: return {0};
+    case Impl::HandleKind::Console: {
+      if (out.empty()) return {0};
+      // Cooked console input: a line with its CR LF, cut to the buffer.
+      std::string line = readLine(out.size() > 2 ? out.size() - 2 : 0);
+      print("\n");
+      line += "\r\n";
+      size_t n = std::min(line.size(), out.size());
+      std::copy_n(line.begin(), n, out.begin());
+      return {uint16_t(n)};
+    }
+    case Impl::HandleKind::File: break;
+  }
+  if (h->mode == 1) return {0, DosError::AccessDenied};
+  size_t want = std::min<size_t>(out.size(), 0xFFFF);
+  auto r = impl_->host.readAt(h->file, h->pos, out.first(want));
+  h->pos += r.value;
+  return {uint16_t(r.value), r.error};
+}
+
+DosResult<uint16_t> Dos::write(uint16_t handle, std::span<const uint8_t> in) {
+  Impl::Handle* h = impl_->fileHandle(handle);
+  if (!h) return {0, DosError::InvalidHandle};
+  switch (h->kind) {
+    case Impl::HandleKind::Null:
+    case Impl::HandleKind::Free: return {uint16_t(std::min<size_t>(in.size(), 0xFFFF))};
+    case Impl::HandleKind::Console:
+      print(std::string_view(reinterpret_cast<const char*>(in.data()), in.size()));
+      return {uint16_t(std::min<size_t>(in.size(), 0xFFFF))};
+    case Impl::HandleKind::File: break;
+  }
+  if (h->mode == 0) return {0, DosError::AccessDenied};
+  h->written = true;
+  if (in.empty()) return {0, impl_->host.resize(h->file, h->pos)};
+  size_t want = std::min<size_t>(in.size(), 0xFFFF);
+  auto r = impl_->host.writeAt(h->file, h->pos, in.first(want));
+  h->pos += r.value;
+  return {uint16_t(r.value), r.error};
+}
+
+DosResult<uint32_t> Dos::seek(uint16_t handle, int32_t offset, uint8_t whence) {
+  Impl::Handle* h = impl_->fileHandle(handle);
+  if (!h) return {0, DosError::InvalidHandle};
+  if (whence > 2) return {0, DosError::InvalidFunction};
+  if (h->kind != Impl::HandleKind::File) return {0};
+  int64_t base = 0;
+  if (whence == 1) base = h->pos;
+  if (whence == 2) {
+    auto s = impl_->host.size(h->file);
+    if (!s.ok()) return {0, s.error};
+    base = int64_t(s.value);
+  }
+  int64_t to = base + offset;
+  // A position before the start, or past what a DOS file can hold, is refused rather
+  // than left for a later write to act on.
+  if (to < 0 || to > int64_t(UINT32_MAX)) return {0, DosError::InvalidFunction};
+  h->pos = uint32_t(to);
+  return {h->pos};
+}
+
+DosError Dos::remove(std::string_view name) {
+  Impl::Resolved r;
+  if (DosError e = impl_->resolve(name, DosError::FileNotFound, r); e != DosError::None) return e;
+  if (!r.entry) return DosError::FileNotFound;
+  if (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)) return DosError::AccessDenied;
+  return impl_->host.remove(impl_->drives[r.drive].folder, r.entry->hostName);
+}
+
+DosError Dos::rename(std::string_view from, std::string_view to) {
+  Impl::Resolved a, b;
+  if (DosError e = impl_->resolve(from, DosError::FileNotFound, a); e != DosError::None) return e;
+  if (DosError e = impl_->resolve(to, DosError::AccessDenied, b); e != DosError::None) return e;
+  if (a.drive != b.drive) return DosError::NotSameDevice;
+  if (!a.entry) return DosError::FileNotFound;
+  if (a.entry->hostName.empty()) return DosError::AccessDenied;
+  if (b.entry && b.entry->hostName != a.entry->hostName) return DosError::AccessDenied;
+  return impl_->host.rename(impl_->drives[a.drive].folder, a.entry->hostName, b.name);
+}
+
+// ---- Searches ----
+
+DosError Dos::Impl::startSearch(std::string_view pattern, uint8_t attributes, Search& s) const {
+  auto r = dosname::parse(pattern, true);
+  if (!r.ok())
+    return r.refusal == dosname::Refusal::Path ? DosError::PathNotFound : DosError::FileNotFound;
+  int drive = r.parsed.drive >= 0 ? r.parsed.drive : current;
+  DosError de = driveError(drive);
+  if (de == DosError::InvalidDrive) return DosError::PathNotFound;
+  if (de != DosError::None) return de;
+  s.drive = uint8_t(drive);
+  s.pattern = dosname::pack(r.parsed.name);
+  s.attributes = attributes;
+  s.last.clear();
+  return DosError::None;
+}
+
+DosResult<Dos::FindEntry> Dos::Impl::continueSearch(Search& s) const {
+  // A search for the volume label alone finds none: the drives have no labels.
+  if (s.attributes == kVolume) return {{}, DosError::NoMoreFiles};
+  std::vector<DirEntry> list;
+  if (DosError e = listDrive(s.drive, list); e != DosError::None) return {{}, e};
+  // Going on from the name found last (not from a count) keeps a search that deletes
+  // what it finds from skipping names.
+  auto it = std::upper_bound(list.begin(), list.end(), s.last,
+                             [](const std::string& n, const DirEntry& e) { return n < e.name; });
+  for (; it != list.end(); ++it) {
+    if (!dosname::matches(s.pattern, dosname::pack(it->name))) continue;
+    s.last = it->name;
+    return {FindEntry{it->name, it->size, it->attributes, it->date, it->time}};
+  }
+  s.last.assign(1, char(0xFF));
+  return {{}, DosError::NoMoreFiles};
+}
+
+DosResult<Dos::FindEntry> Dos::findFirst(std::string_view pattern, uint8_t attributes) {
+  impl_->apiSearchActive = false;
+  if (DosError e = impl_->startSearch(pattern, attributes, impl_->apiSearch); e != DosError::None)
+    return {{}, e};
+  impl_->apiSearchActive = true;
+  return impl_->continueSearch(impl_->apiSearch);
+}
+
+DosResult<Dos::FindEntry> Dos::findNext() {
+  if (!impl_->apiSearchActive) return {{}, DosError::NoMoreFiles};
+  return impl_->continueSearch(impl_->apiSearch);
+}
+
+}  // namespace tx::machine

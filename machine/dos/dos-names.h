@@ -1,0 +1,44 @@
+#pragma once
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "machine/dos/dos.h"
+
+namespace tx::machine::dosname {
+
+// A file name as DOS takes it: an optional "X:" then an 8.3 name of the current
+// directory. drive is -1 without a prefix.
+struct Parsed {
+  int drive = -1;
+  std::string name;  // "NAME.EXT" or "NAME", upper case
+};
+
+// Why a name was refused, so each service can answer with the error DOS would give.
+enum class Refusal { None, Path, Device, Name };
+
+struct ParseResult {
+  Parsed parsed;
+  Refusal refusal = Refusal::None;
+  bool ok() const { return refusal == Refusal::None; }
+};
+
+// wildcards: whether * and ? may stand in the name and extension (a search pattern).
+ParseResult parse(std::string_view text, bool wildcards);
+
+// The upper-case DOS name of a host file, if its name is a valid 8.3 name.
+std::optional<std::string> fromHost(const std::string& hostName);
+
+// The 11-byte directory form "NAME    EXT" of a name or pattern ('*' becomes '?' up to
+// the end of its part).
+std::string pack(const std::string& name);
+// Whether a packed name matches a packed pattern ('?' matches any byte, blanks too).
+bool matches(const std::string& packedPattern, const std::string& packedName);
+
+// Shift-JIS lead byte: the byte after it belongs to the same character.
+inline bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+std::string upper(std::string_view s);
+
+}  // namespace tx::machine::dosname

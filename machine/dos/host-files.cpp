@@ -1,0 +1,292 @@
+#include "machine/dos/host-files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <ctime>
+
+namespace tx::machine {
+
+namespace {
+
+DosError fromErrno(int e, DosError otherwise) {
+  switch (e) {
+    case ENOENT: return DosError::FileNotFound;
+    case ENOTDIR: return DosError::PathNotFound;
+    case EACCES:
+    case EPERM:
+    case ELOOP:  // a symbolic link where a file was expected
+    case EISDIR:
+    case EEXIST:
+      return DosError::AccessDenied;
+    case EROFS: return DosError::WriteProtect;
+    case ENOSPC:
+    case EDQUOT: return DosError::DiskFull;
+    case EMFILE:
+    case ENFILE: return DosError::TooManyOpenFiles;
+    default: return otherwise;
+  }
+}
+
+// The drive's folder itself, opened so that every name is looked up inside it.
+class Folder {
+ public:
+  explicit Folder(const std::filesystem::path& p)
+      : fd_(::open(p.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+  ~Folder() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Folder(const Folder&) = delete;
+  Folder& operator=(const Folder&) = delete;
+  int fd() const { return fd_; }
+  // A drive whose folder has gone away reads like a drive without its disk.
+  DosError error() const { return fd_ >= 0 ? DosError::None : DosError::NotReady; }
+
+ private:
+  int fd_;
+};
+
+void packTime(time_t t, uint16_t& date, uint16_t& time) {
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  int year = tm.tm_year + 1900;
+  if (year < 1980) {
+    date = (0 << 9) | (1 << 5) | 1;
+    time = 0;
+    return;
+  }
+  if (year > 2107) year = 2107;
+  date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
+  time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+}
+
+}  // namespace
+
+HostFile& HostFile::operator=(HostFile&& o) noexcept {
+  if (this != &o) {
+    close();
+    fd_ = o.fd_;
+    o.fd_ = -1;
+  }
+  return *this;
+}
+
+HostFile::~HostFile() { close(); }
+
+void HostFile::close() {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+}
+
+namespace {
+bool sameName(const std::string& a, const std::string& b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+}  // namespace
+
+bool HostFiles::vanishes(int folderFd, const std::string& hostName) const {
+  auto& v = faults.vanishing;
+  const auto it = std::find_if(v.begin(), v.end(), [&](const std::string& n) { return sameName(n, hostName); });
+  if (it == v.end()) return false;
+  v.erase(it);
+  ::unlinkat(folderFd, hostName.c_str(), 0);
+  return true;
+}
+
+DosError HostFiles::refuse(bool changes) const {
+  if (faults.noMedium) return DosError::NotReady;
+  if (changes && faults.writeProtected) return DosError::WriteProtect;
+  return DosError::None;
+}
+
+bool HostFiles::isPlainName(const std::string& n) {
+  if (n.empty() || n == "." || n == "..") return false;
+  for (char c : n)
+    if (c == '/' || c == '\0') return false;
+  return true;
+}
+
+DosError HostFiles::list(const std::filesystem::path& folder, std::vector<Entry>& out) const {
+  out.clear();
+  if (DosError e = refuse(false); e != DosError::None) return e;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  int fd = ::dup(dir.fd());
+  if (fd < 0) return DosError::NotReady;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return DosError::NotReady;
+  }
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    if (!isPlainName(name)) continue;
+    struct stat st {};
+    if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (!S_ISREG(st.st_mode)) continue;  // links, folders and devices are not DOS files
+    Entry en;
+    en.hostName = name;
+    en.size = uint64_t(st.st_size);
+    en.readOnly = ::faccessat(dir.fd(), name.c_str(), W_OK, 0) != 0;
+    packTime(st.st_mtime, en.date, en.time);
+    out.push_back(std::move(en));
+  }
+  ::closedir(d);
+  return DosError::None;
+}
+
+DosError HostFiles::open(const std::filesystem::path& folder, const std::string& hostName,
+                         bool write, HostFile& out) const {
+  if (DosError e = refuse(write); e != DosError::None) return e;
+  if (!isPlainName(hostName)) return DosError::FileNotFound;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  if (vanishes(dir.fd(), hostName)) return DosError::FileNotFound;
+  int flags = (write ? O_RDWR : O_RDONLY) | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK;
+  int fd = ::openat(dir.fd(), hostName.c_str(), flags);
+  if (fd < 0) return fromErrno(errno, DosError::AccessDenied);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return DosError::AccessDenied;
+  }
+  // Only needed so a FIFO cannot block the open; files read and write normally.
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  out = HostFile(fd);
+  return DosError::None;
+}
+
+DosError HostFiles::create(const std::filesystem::path& folder, const std::string& hostName,
+                           HostFile& out) const {
+  if (DosError e = refuse(true); e != DosError::None) return e;
+  if (!isPlainName(hostName)) return DosError::PathNotFound;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  int fd = ::openat(dir.fd(), hostName.c_str(),
+                    O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
+  if (fd < 0) return fromErrno(errno, DosError::AccessDenied);
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return DosError::AccessDenied;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (::ftruncate(fd, 0) != 0) {
+    int e = errno;
+    ::close(fd);
+    return fromErrno(e, DosError::AccessDenied);
+  }
+  out = HostFile(fd);
+  return DosError::None;
+}
+
+DosError HostFiles::remove(const std::filesystem::path& folder, const std::string& hostName) const {
+  if (DosError e = refuse(true); e != DosError::None) return e;
+  if (!isPlainName(hostName)) return DosError::FileNotFound;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  if (vanishes(dir.fd(), hostName)) return DosError::FileNotFound;
+  struct stat st {};
+  if (::fstatat(dir.fd(), hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return fromErrno(errno, DosError::FileNotFound);
+  if (!S_ISREG(st.st_mode)) return DosError::AccessDenied;
+  if (::unlinkat(dir.fd(), hostName.c_str(), 0) != 0) return fromErrno(errno, DosError::AccessDenied);
+  return DosError::None;
+}
+
+DosError HostFiles::rename(const std::filesystem::path& folder, const std::string& from,
+                           const std::string& to) const {
+  if (DosError e = refuse(true); e != DosError::None) return e;
+  if (!isPlainName(from)) return DosError::FileNotFound;
+  if (!isPlainName(to)) return DosError::AccessDenied;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  if (vanishes(dir.fd(), from)) return DosError::FileNotFound;
+  struct stat st {};
+  if (::fstatat(dir.fd(), from.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+    return fromErrno(errno, DosError::FileNotFound);
+  if (!S_ISREG(st.st_mode)) return DosError::AccessDenied;
+  // DOS never renames over an existing file.
+  if (from != to && ::fstatat(dir.fd(), to.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+    return DosError::AccessDenied;
+  if (::renameat(dir.fd(), from.c_str(), dir.fd(), to.c_str()) != 0)
+    return fromErrno(errno, DosError::AccessDenied);
+  return DosError::None;
+}
+
+DosResult<uint32_t> HostFiles::readAt(const HostFile& f, uint64_t pos, std::span<uint8_t> out) const {
+  if (DosError e = refuse(false); e != DosError::None) return {0, e};
+  bool failsAt = faults.readErrorAt >= 0 && pos + out.size() > uint64_t(faults.readErrorAt);
+  if (failsAt) out = out.first(pos < uint64_t(faults.readErrorAt) ? size_t(faults.readErrorAt - pos) : 0);
+  size_t done = 0;
+  while (done < out.size()) {
+    ssize_t n = ::pread(f.fd(), out.data() + done, out.size() - done, off_t(pos + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return {uint32_t(done), DosError::ReadFault};
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  if (failsAt) return {uint32_t(done), DosError::ReadFault};
+  return {uint32_t(done)};
+}
+
+DosResult<uint32_t> HostFiles::writeAt(const HostFile& f, uint64_t pos,
+                                       std::span<const uint8_t> in) {
+  if (DosError e = refuse(true); e != DosError::None) return {0, e};
+  if (faults.diskFullAfter >= 0) in = in.first(std::min<size_t>(in.size(), size_t(faults.diskFullAfter)));
+  size_t done = 0;
+  while (done < in.size()) {
+    ssize_t n = ::pwrite(f.fd(), in.data() + done, in.size() - done, off_t(pos + done));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) break;  // short count: disk full
+      return {uint32_t(done), fromErrno(errno, DosError::WriteFault)};
+    }
+    if (n == 0) break;
+    done += size_t(n);
+  }
+  if (faults.diskFullAfter >= 0) faults.diskFullAfter -= int64_t(done);
+  return {uint32_t(done)};
+}
+
+DosError HostFiles::resize(const HostFile& f, uint64_t size) const {
+  if (DosError e = refuse(true); e != DosError::None) return e;
+  if (::ftruncate(f.fd(), off_t(size)) != 0) return fromErrno(errno, DosError::WriteFault);
+  return DosError::None;
+}
+
+DosResult<uint64_t> HostFiles::size(const HostFile& f) const {
+  struct stat st {};
+  if (::fstat(f.fd(), &st) != 0) return {0, DosError::ReadFault};
+  return {uint64_t(st.st_size)};
+}
+
+DosError HostFiles::setTime(const HostFile& f, uint16_t date, uint16_t time) const {
+  std::tm tm{};
+  tm.tm_year = 80 + (date >> 9);
+  tm.tm_mon = ((date >> 5) & 15) - 1;
+  tm.tm_mday = date & 31;
+  tm.tm_hour = time >> 11;
+  tm.tm_min = (time >> 5) & 63;
+  tm.tm_sec = (time & 31) * 2;
+  tm.tm_isdst = -1;
+  time_t t = std::mktime(&tm);
+  if (t == time_t(-1)) return DosError::None;
+  timespec ts[2];
+  ts[0].tv_sec = t;
+  ts[0].tv_nsec = 0;
+  ts[1] = ts[0];
+  ::futimens(f.fd(), ts);  // a time that cannot be set loses no data
+  return DosError::None;
+}
+
+}  // namespace tx::machine

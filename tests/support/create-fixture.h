@@ -111,19 +111,6 @@ struct CreateRig : testsupport::GameRig {
   ~CreateRig() { m.setHost(nullptr); }
 
 
-  int pixel(int page, int x, int y) const {
-    int c = 0;
-    for (int pl = 0; pl < 4; ++pl) c |= (m.display.plane(page, pl)[y * 80 + x / 8] >> (7 - x % 8) & 1) << pl;
-    return c;
-  }
-  PlaneImage pictureArea(int page) const {
-    PlaneImage screen = PlaneImage::blank(kScreenWidth, kScreenHeight);
-    for (int pl = 0; pl < 4; ++pl) {
-      const uint8_t* d = m.display.plane(page, pl);
-      screen.plane[size_t(pl)].assign(d, d + kPlaneBytes);
-    }
-    return pictureAreaOf(screen);
-  }
 
   // Runs a command (or anything) until it returns or the steps are used up.
   enum class End { Returned, StepsDone, ProgramEnd };

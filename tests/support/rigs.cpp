@@ -77,6 +77,21 @@ void GameRig::writeFile(const std::string& name, std::string_view bytes) const {
 std::string GameRig::readFile(const std::string& name) const { return testsupport::readFile(folder / name); }
 bool GameRig::exists(const std::string& name) const { return std::filesystem::exists(folder / name); }
 
+int GameRig::pixel(int page, int x, int y) const {
+  int c = 0;
+  for (int pl = 0; pl < 4; ++pl) c |= (m.display.plane(page, pl)[y * 80 + x / 8] >> (7 - x % 8) & 1) << pl;
+  return c;
+}
+
+game::PlaneImage GameRig::pictureArea(int page) const {
+  game::PlaneImage screen = game::PlaneImage::blank(game::kScreenWidth, game::kScreenHeight);
+  for (int pl = 0; pl < 4; ++pl) {
+    const uint8_t* d = m.display.plane(page, pl);
+    screen.plane[size_t(pl)].assign(d, d + game::kPlaneBytes);
+  }
+  return game::pictureAreaOf(screen);
+}
+
 namespace {
 machine::MachineConfig withMouse(machine::MouseKind kind) {
   machine::MachineConfig c;

@@ -12,6 +12,7 @@
 
 #include "driver/driver.h"
 #include "machine/machine.h"
+#include "pictures/formats/planes.h"
 #include "platform/platform.h"
 #include "shell/state/game.h"
 
@@ -67,6 +68,10 @@ struct GameRig {
   }
   std::string readFile(const std::string& name) const;
   bool exists(const std::string& name) const;
+
+  // The colour of a pixel of a graphics page, and a page's picture area.
+  int pixel(int page, int x, int y) const;
+  game::PlaneImage pictureArea(int page) const;
 };
 
 // A machine with the pointer driver resident in a memory block of its own, as its

@@ -19,6 +19,7 @@
 #include "machine/machine.h"
 #include "support/fake-mouse.h"
 #include "support/rigs.h"
+#include "support/step-host.h"
 #include "support/test-machine.h"
 #include "platform/platform.h"
 #include "shell/menu-dispatch.h"
@@ -31,22 +32,11 @@ inline std::filesystem::path freshFolder() { return testsupport::freshFolder("tx
 
 // Runs one scripted step at each keyboard poll that finds no key waiting; `watch` sees
 // every poll. A program that keeps waiting past the limit ends the run.
-struct StepHost : machine::HostLink {
-  std::deque<std::function<void()>> steps;
-  std::function<void(bool idle)> watch;
-  std::vector<std::string> trace;
-  long idlePolls = 0;
-  long limit = 200000;
-  void onPoll(bool idle) override {
-    if (watch) watch(idle);
-    if (!idle) return;
-    if (++idlePolls > limit) throw machine::PowerOff{99};
-    if (steps.empty()) return;
-    auto f = std::move(steps.front());
-    steps.pop_front();
-    f();
+struct StepHost : testsupport::StepHost {
+  StepHost() {
+    endWhenDone = false;
+    limit = 200000;
   }
-  void onTrace(uint64_t, const std::string& line) override { trace.push_back(line); }
 };
 
 using RecordingMouse = testsupport::FakeMouse;
@@ -71,11 +61,6 @@ struct GameRig : testsupport::GameRig {
     for (auto s : scans) press(s);
   }
 
-  int pixel(int page, int x, int y) const {
-    int c = 0;
-    for (int pl = 0; pl < 4; ++pl) c |= (m.display.plane(page, pl)[y * 80 + x / 8] >> (7 - x % 8) & 1) << pl;
-    return c;
-  }
   void setPixel(int page, int x, int y, int colour) {
     for (int pl = 0; pl < 4; ++pl) {
       uint8_t& b = m.display.plane(page, pl)[y * 80 + x / 8];

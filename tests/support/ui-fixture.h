@@ -20,6 +20,7 @@
 #include "machine/machine.h"
 #include "support/fake-mouse.h"
 #include "support/rigs.h"
+#include "support/step-host.h"
 #include "support/test-machine.h"
 #include "platform/platform.h"
 #include "shell/menu-dispatch.h"
@@ -32,21 +33,12 @@ namespace tx::game::testing {
 using testsupport::sj;
 
 // Runs one step of its script at each keyboard poll that finds no key waiting, so each
-// step happens while the program is waiting for input.
-struct ScriptHost : machine::HostLink {
-  std::deque<std::function<void()>> steps;
-  std::vector<std::string> trace;
-  long idlePolls = 0;
-  long limit = 100000;  // a program that never stops asking ends the test
-  void onPoll(bool idle) override {
-    if (!idle) return;
-    if (++idlePolls > limit) throw machine::PowerOff{99};
-    if (steps.empty()) return;
-    auto f = std::move(steps.front());
-    steps.pop_front();
-    f();
+// step happens while the program is waiting for input; then lets the program wait.
+struct ScriptHost : testsupport::StepHost {
+  ScriptHost() {
+    endWhenDone = false;
+    limit = 100000;  // a program that never stops asking ends the test
   }
-  void onTrace(uint64_t, const std::string& line) override { trace.push_back(line); }
 };
 
 using FakeMouse = testsupport::FakeMouse;

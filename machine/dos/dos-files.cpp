@@ -153,9 +153,47 @@ DosResult<uint16_t> Dos::open(std::string_view name, uint8_t mode) {
   return impl_->addHandle(std::move(h));
 }
 
+DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
+  Impl::Resolved r;
+  if (DosError e = impl_->resolve(name, DosError::PathNotFound, r); e != DosError::None) return {0, e};
+  if (r.entry && (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)))
+    return {0, DosError::AccessDenied};
+  std::string hostName = r.entry ? r.entry->hostName : r.name;
+  HostFile f;
+  if (DosError e = impl_->host.createReplacement(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
+    return {0, e};
+  Impl::Handle h;
+  h.kind = Impl::HandleKind::File;
+  h.file = std::move(f);
+  h.drive = r.drive;
+  h.name = r.name;
+  h.mode = 2;
+  h.owner = impl_->psp;
+  h.written = true;
+  h.replaces = hostName;
+  auto added = impl_->addHandle(std::move(h));
+  if (!added.ok()) impl_->host.dropReplacement(impl_->drives[r.drive].folder, hostName, f);
+  return added;
+}
+
+DosError Dos::commitReplacement(uint16_t handle) {
+  Impl::Handle* h = impl_->fileHandle(handle);
+  if (!h || !h->replaces) return DosError::InvalidHandle;
+  DateTime t = now();
+  impl_->host.setTime(h->file, packDate(t), packTime(t));
+  const DosError e = impl_->host.commitReplacement(impl_->drives[h->drive].folder, *h->replaces, h->file);
+  *h = Impl::Handle{};
+  return e;
+}
+
 DosError Dos::close(uint16_t handle) {
   Impl::Handle* h = impl_->fileHandle(handle);
   if (!h) return DosError::InvalidHandle;
+  if (h->replaces) {
+    impl_->host.dropReplacement(impl_->drives[h->drive].folder, *h->replaces, h->file);
+    *h = Impl::Handle{};
+    return DosError::None;
+  }
   if (h->kind == Impl::HandleKind::File && h->written) {
     DateTime t = now();
     impl_->host.setTime(h->file, packDate(t), packTime(t));

@@ -56,6 +56,8 @@ struct Dos::Impl {
     uint32_t pos = 0;
     uint16_t owner = 0;
     bool written = false;
+    // A replace's new file: the host name it is to take, until it is committed.
+    std::optional<std::string> replaces;
   };
   static constexpr size_t kHandles = 20;
   std::array<Handle, kHandles> handles{};

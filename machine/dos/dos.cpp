@@ -63,6 +63,9 @@ void Dos::mapDrive(char letter, const std::filesystem::path& folder) {
   std::error_code ec;
   auto abs = std::filesystem::absolute(folder, ec);
   impl_->drives[d] = {Impl::Drive::Kind::Folder, ec ? folder : abs};
+  // A replace cut short by a kill leaves its work file; the name it was for still holds
+  // the old file, so the work file is only clutter.
+  impl_->host.clearLeftovers(impl_->drives[d].folder);
 }
 
 void Dos::setNoMedium(char letter) {
@@ -102,6 +105,8 @@ DosError Dos::driveStatus(uint8_t drive) const { return impl_->driveError(drive)
 DosResult<std::string> Dos::currentDirectory(uint8_t drive) const {
   int d = drive == 0 ? impl_->current : drive - 1;
   if (DosError e = impl_->driveError(d); e != DosError::None) return {{}, e};
+  // A folder taken away while the machine runs is a drive that cannot be read.
+  if (DosError e = impl_->host.folderStatus(impl_->drives[d].folder); e != DosError::None) return {{}, e};
   // Only the root directory exists.
   return {std::string(1, char('A' + d)) + ":\\"};
 }

@@ -92,6 +92,15 @@ class Dos {
   DosResult<uint32_t> seek(uint16_t handle, int32_t offset, uint8_t whence);
   DosError remove(std::string_view name);
   DosError rename(std::string_view from, std::string_view to);
+  // A whole-file replace of `name`: a handle onto a new, empty file that takes the name's
+  // place only at commitReplacement, in one step, so a kill or a power cut at any moment
+  // leaves the name holding its old complete file or the new one. Refused as create is,
+  // and for a file that is read-only. Closing the handle without committing drops the new
+  // file; the old one is untouched.
+  DosResult<uint16_t> createReplacement(std::string_view name);
+  // Puts the new file on the disk and in the name's place; the handle is closed whatever
+  // happens. On failure the old file is as it was and nothing of the new one is left.
+  DosError commitReplacement(uint16_t handle);
 
   struct FindEntry {
     std::string name;  // "NAME.EXT", upper case

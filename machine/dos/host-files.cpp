@@ -51,6 +51,60 @@ class Folder {
   int fd_;
 };
 
+// Read-only as DOS shows it: no write permission for us, or none for anyone (which the
+// superuser would otherwise ignore).
+bool isReadOnly(int folderFd, const std::string& name, const struct stat& st) {
+  return (st.st_mode & 0222) == 0 || ::faccessat(folderFd, name.c_str(), W_OK, 0) != 0;
+}
+
+constexpr std::string_view kWorkPrefix = ".tesserix-new.";
+
+// Why an existing entry may not be replaced (0: it may, or there is none). Gives the
+// permission bits of the file it would replace.
+int refuseReplacing(int folderFd, const std::string& name, mode_t& mode) {
+  mode = 0644;
+  struct stat st {};
+  if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
+  if (S_ISLNK(st.st_mode)) return ELOOP;
+  if (S_ISDIR(st.st_mode)) return EISDIR;
+  if (!S_ISREG(st.st_mode)) return EACCES;
+  if (isReadOnly(folderFd, name, st)) return EACCES;
+  mode = st.st_mode & 07777;
+  return 0;
+}
+
+// Makes the empty work file for name; a leftover of ours under that name goes first.
+int openWork(int folderFd, const std::string& name, mode_t mode, int& fd) {
+  fd = -1;
+  const std::string work = replacementWorkName(name);
+  if (::unlinkat(folderFd, work.c_str(), 0) != 0 && errno != ENOENT) return errno;
+  fd = ::openat(folderFd, work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  if (fd < 0) return errno;
+  // The new file keeps the old one's permissions, so replacing changes only the bytes.
+  ::fchmod(fd, mode & 0777);
+  return 0;
+}
+
+int flushFile(int fd) {
+  while (::fsync(fd) != 0) {
+    if (errno != EINTR) return errno;
+  }
+  return 0;
+}
+
+// The rename is the one step at which the name changes from the old file to the new.
+int renameWork(int folderFd, const std::string& name) {
+  const std::string work = replacementWorkName(name);
+  mode_t mode;
+  if (int e = refuseReplacing(folderFd, name, mode); e != 0) return e;
+  if (::renameat(folderFd, work.c_str(), folderFd, name.c_str()) != 0) return errno;
+  return 0;
+}
+
+// Once renamed, the new file is in place; a folder that cannot be flushed (some file
+// systems refuse fsync on a folder) still shows it, so that is no failure.
+void flushFolder(int folderFd) { ::fsync(folderFd); }
+
 void packTime(time_t t, uint16_t& date, uint16_t& time) {
   std::tm tm{};
   localtime_r(&t, &tm);
@@ -113,6 +167,11 @@ bool HostFiles::isPlainName(const std::string& n) {
   return true;
 }
 
+DosError HostFiles::folderStatus(const std::filesystem::path& folder) const {
+  if (DosError e = refuse(false); e != DosError::None) return e;
+  return Folder(folder).error();
+}
+
 DosError HostFiles::list(const std::filesystem::path& folder, std::vector<Entry>& out) const {
   out.clear();
   if (DosError e = refuse(false); e != DosError::None) return e;
@@ -134,7 +193,7 @@ DosError HostFiles::list(const std::filesystem::path& folder, std::vector<Entry>
     Entry en;
     en.hostName = name;
     en.size = uint64_t(st.st_size);
-    en.readOnly = ::faccessat(dir.fd(), name.c_str(), W_OK, 0) != 0;
+    en.readOnly = isReadOnly(dir.fd(), name, st);
     packTime(st.st_mtime, en.date, en.time);
     out.push_back(std::move(en));
   }
@@ -184,6 +243,7 @@ DosError HostFiles::create(const std::filesystem::path& folder, const std::strin
     return fromErrno(e, DosError::AccessDenied);
   }
   out = HostFile(fd);
+  changed();
   return DosError::None;
 }
 
@@ -198,6 +258,7 @@ DosError HostFiles::remove(const std::filesystem::path& folder, const std::strin
     return fromErrno(errno, DosError::FileNotFound);
   if (!S_ISREG(st.st_mode)) return DosError::AccessDenied;
   if (::unlinkat(dir.fd(), hostName.c_str(), 0) != 0) return fromErrno(errno, DosError::AccessDenied);
+  changed();
   return DosError::None;
 }
 
@@ -218,6 +279,7 @@ DosError HostFiles::rename(const std::filesystem::path& folder, const std::strin
     return DosError::AccessDenied;
   if (::renameat(dir.fd(), from.c_str(), dir.fd(), to.c_str()) != 0)
     return fromErrno(errno, DosError::AccessDenied);
+  changed();
   return DosError::None;
 }
 
@@ -255,12 +317,14 @@ DosResult<uint32_t> HostFiles::writeAt(const HostFile& f, uint64_t pos,
     done += size_t(n);
   }
   if (faults.diskFullAfter >= 0) faults.diskFullAfter -= int64_t(done);
+  if (done > 0) changed();
   return {uint32_t(done)};
 }
 
 DosError HostFiles::resize(const HostFile& f, uint64_t size) const {
   if (DosError e = refuse(true); e != DosError::None) return e;
   if (::ftruncate(f.fd(), off_t(size)) != 0) return fromErrno(errno, DosError::WriteFault);
+  changed();
   return DosError::None;
 }
 
@@ -287,6 +351,110 @@ DosError HostFiles::setTime(const HostFile& f, uint16_t date, uint16_t time) con
   ts[1] = ts[0];
   ::futimens(f.fd(), ts);  // a time that cannot be set loses no data
   return DosError::None;
+}
+
+DosError HostFiles::createReplacement(const std::filesystem::path& folder, const std::string& hostName,
+                                     HostFile& out) const {
+  if (DosError e = refuse(true); e != DosError::None) return e;
+  if (!isPlainName(hostName)) return DosError::PathNotFound;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  mode_t mode;
+  if (int e = refuseReplacing(dir.fd(), hostName, mode); e != 0) return fromErrno(e, DosError::AccessDenied);
+  int fd;
+  if (int e = openWork(dir.fd(), hostName, mode, fd); e != 0) return fromErrno(e, DosError::AccessDenied);
+  out = HostFile(fd);
+  changed();
+  return DosError::None;
+}
+
+DosError HostFiles::commitReplacement(const std::filesystem::path& folder, const std::string& hostName,
+                                     HostFile& f) const {
+  DosError result = refuse(true);
+  Folder dir(folder);
+  if (result == DosError::None) result = dir.error();
+  const std::string work = replacementWorkName(hostName);
+  if (result == DosError::None && vanishes(dir.fd(), work)) result = DosError::FileNotFound;
+  if (result == DosError::None) {
+    if (int e = flushFile(f.fd()); e != 0) result = fromErrno(e, DosError::WriteFault);
+  }
+  f.close();
+  if (result == DosError::None) {
+    changed();
+    if (int e = renameWork(dir.fd(), hostName); e != 0) result = fromErrno(e, DosError::AccessDenied);
+  }
+  if (result != DosError::None) {
+    if (dir.fd() >= 0 && ::unlinkat(dir.fd(), work.c_str(), 0) == 0) changed();
+    return result;
+  }
+  changed();
+  flushFolder(dir.fd());
+  changed();
+  return DosError::None;
+}
+
+void HostFiles::dropReplacement(const std::filesystem::path& folder, const std::string& hostName, HostFile& f) const {
+  f.close();
+  Folder dir(folder);
+  if (dir.fd() >= 0 && ::unlinkat(dir.fd(), replacementWorkName(hostName).c_str(), 0) == 0) changed();
+}
+
+void HostFiles::clearLeftovers(const std::filesystem::path& folder) const {
+  Folder dir(folder);
+  if (dir.fd() < 0) return;
+  int fd = ::dup(dir.fd());
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> ours;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    struct stat st {};
+    if (!isReplacementWorkName(name) || ::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(st.st_mode)) ours.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : ours) ::unlinkat(dir.fd(), name.c_str(), 0);
+}
+
+std::string replacementWorkName(const std::string& hostName) { return std::string(kWorkPrefix) + hostName; }
+
+bool isReplacementWorkName(const std::string& hostName) {
+  return hostName.size() > kWorkPrefix.size() && hostName.compare(0, kWorkPrefix.size(), kWorkPrefix) == 0;
+}
+
+std::error_code WriteFileAtomically(const std::filesystem::path& folder, const std::string& name,
+                                    std::span<const uint8_t> bytes) {
+  auto fail = [](int e) { return std::error_code(e, std::generic_category()); };
+  if (!HostFiles::isPlainName(name) || isReplacementWorkName(name)) return fail(EINVAL);
+  Folder dir(folder);
+  if (dir.fd() < 0) return fail(errno);
+  mode_t mode;
+  if (int e = refuseReplacing(dir.fd(), name, mode); e != 0) return fail(e);
+  int fd;
+  if (int e = openWork(dir.fd(), name, mode, fd); e != 0) return fail(e);
+  HostFile file(fd);
+  int error = 0;
+  size_t done = 0;
+  while (error == 0 && done < bytes.size()) {
+    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) error = errno;
+    else if (n == 0) error = ENOSPC;
+    else done += size_t(n);
+  }
+  if (error == 0) error = flushFile(fd);
+  file.close();
+  if (error == 0) error = renameWork(dir.fd(), name);
+  if (error != 0) {
+    ::unlinkat(dir.fd(), replacementWorkName(name).c_str(), 0);
+    return fail(error);
+  }
+  flushFolder(dir.fd());
+  return {};
 }
 
 }  // namespace tx::machine

@@ -1,8 +1,10 @@
 #pragma once
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "machine/dos/dos.h"
@@ -49,6 +51,9 @@ class HostFiles {
     // and fails as not found. Each vanishes once. Creating a file does not touch it, so
     // a file the program has just written can vanish before it is used.
     mutable std::vector<std::string> vanishing;
+    // Called after every step that changes the disk (a file made, each write, a flush, a
+    // rename, a removal), so a test can stop the program between any two of them.
+    std::function<void()> afterChange;
   };
   Faults faults;
 
@@ -59,6 +64,8 @@ class HostFiles {
     uint16_t date = 0, time = 0;  // DOS packed local date and time of last change
   };
 
+  // Whether folder can be read as a drive: None, or NotReady (gone, not a folder, no medium).
+  DosError folderStatus(const std::filesystem::path& folder) const;
   // The regular files directly inside folder (no links, no subfolders).
   DosError list(const std::filesystem::path& folder, std::vector<Entry>& out) const;
   // Opens an existing file, for reading or for reading and writing.
@@ -79,6 +86,22 @@ class HostFiles {
   // Stamps the file with a DOS packed local date and time.
   DosError setTime(const HostFile& f, uint16_t date, uint16_t time) const;
 
+  // A whole-file replace, so that at every instant (a kill, a power cut) the name holds
+  // its old complete file or the new one. createReplacement makes the new file, empty,
+  // beside hostName under a work name of ours (replacementWorkName); it is refused as a
+  // create is, and when the file it would replace is read-only or not a regular file.
+  DosError createReplacement(const std::filesystem::path& folder, const std::string& hostName,
+                             HostFile& out) const;
+  // Flushes the new file to the disk, renames it over hostName and flushes the folder.
+  // Closes f. On failure the old file is as it was and the work file is gone.
+  DosError commitReplacement(const std::filesystem::path& folder, const std::string& hostName,
+                             HostFile& f) const;
+  // Gives up a replace: closes f and removes the work file.
+  void dropReplacement(const std::filesystem::path& folder, const std::string& hostName, HostFile& f) const;
+  // Removes the work files that replaces cut short left in folder; the names they were
+  // for still hold their old files.
+  void clearLeftovers(const std::filesystem::path& folder) const;
+
   static bool isPlainName(const std::string& hostName);
 
  private:
@@ -86,6 +109,27 @@ class HostFiles {
   // Whether hostName is one of the vanishing files: if so it is removed from the folder
   // now, and the caller fails as not found.
   bool vanishes(int folderFd, const std::string& hostName) const;
+  void changed() const {
+    if (faults.afterChange) faults.afterChange();
+  }
 };
+
+// The name a new file for hostName is written under before it takes hostName's place.
+// It begins with a dot, so it is never a DOS name: DOS does not show it, a player cannot
+// make it, and whatever bears the prefix was left by us.
+std::string replacementWorkName(const std::string& hostName);
+bool isReplacementWorkName(const std::string& hostName);
+
+// Writes `bytes` as the file `name` directly inside `folder` with the steps of the replace
+// above: at every instant the name holds its old complete file or the new one, and what a
+// cut-short write leaves is a work file that DOS clears when it next maps the folder.
+// Never follows a symbolic link at `name`. Refused: a name that is not one plain entry
+// (invalid_argument), an existing entry that is not a regular file (is_a_directory, or
+// too_many_symbolic_link_levels for a link), a read-only existing file
+// (permission_denied). Gives no error when the new file is in place; otherwise the errno
+// of the step that failed (no_space_on_device for a full disk), the old file untouched
+// and nothing left beside it.
+std::error_code WriteFileAtomically(const std::filesystem::path& folder, const std::string& name,
+                                    std::span<const uint8_t> bytes);
 
 }  // namespace tx::machine

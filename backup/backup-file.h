@@ -10,8 +10,6 @@ struct Game;
 inline constexpr std::string_view kBackupFile = "BACKUP.XXX";
 inline constexpr std::string_view kTrainingBoardFile = "TRAINING.BKT";
 inline constexpr std::string_view kTrainingPictureFile = "TRAINING.GRT";
-// Where a new backup is written before it replaces the old one.
-inline constexpr std::string_view kBackupTempFile = "BACKUP.$$$";
 
 // The current game as a backup record, with `date` as its date.
 BackupRecord CurrentBackupRecord(const Game& g, std::string_view date);
@@ -40,9 +38,10 @@ void ApplyBackupRecord(Game& g, const BackupRecord& record);
 // changed) when it is refused.
 bool ReadBackupFile(Game& g, std::string_view name);
 
-// Saves the current game as "BACKUP.XXX" so that a failure never costs the old backup:
-// the new file is written beside it as "BACKUP.$$$" and replaces it only once complete
-// (WriteReplacing). The error number of a failed save, 0 when it is saved.
+// Saves the current game as "BACKUP.XXX" so that neither a failure nor a kill ever costs
+// the old backup: the new file replaces it only once complete, in one step
+// (WriteReplacing); a read-only backup is refused. The error number of a failed save, 0
+// when it is saved.
 int SaveBackupSafely(Game& g);
 
 }  // namespace tx::game

@@ -18,6 +18,15 @@ std::optional<uint16_t> openFile(Platform::Impl& s, std::string_view name, FileO
   }
   auto& dos = s.m.dos;
   machine::DosResult<uint16_t> r;
+  if (how != FileOpen::Read && s.replace.active && !s.replace.handle && *machine::Dos::normaliseName(name) == s.replace.name) {
+    r = dos.createReplacement(name);
+    if (!r.ok()) {
+      s.failDos(r.error);
+      return std::nullopt;
+    }
+    s.replace.handle = r.value;
+    return r.value;
+  }
   switch (how) {
     case FileOpen::Read: r = dos.open(name, 0); break;
     case FileOpen::Create: r = dos.create(name); break;
@@ -65,7 +74,45 @@ std::optional<size_t> readSome(Platform::Impl& s, uint16_t handle, std::span<uin
 
 void Platform::CloseAll() {
   impl_->spend(machine::cost::kFileCall);
-  impl_->closeQuietly();
+  impl_->closeFiles();
+}
+
+void Platform::BeginReplace(std::string_view name) {
+  impl_->spend(machine::cost::kStatement);
+  auto normal = machine::Dos::normaliseName(name);
+  if (!normal) {
+    impl_->fail(err::kBadFileName);
+    return;
+  }
+  if (impl_->replace.handle) m_.dos.close(*impl_->replace.handle);
+  impl_->replace = {true, *normal, std::nullopt};
+}
+
+void Platform::CommitReplace() {
+  impl_->spend(machine::cost::kFileCall);
+  auto& rp = impl_->replace;
+  if (!rp.handle) {
+    rp = {};
+    impl_->fail(err::kBadFileName);  // nothing was written to put in place
+    return;
+  }
+  const uint16_t h = *rp.handle;
+  // Still open in the file services, it is theirs no longer.
+  if (impl_->record.handle == h) impl_->record = {};
+  if (impl_->textFile.handle == h) impl_->textFile = {};
+  rp = {};
+  impl_->spend(machine::cost::kFileCall);
+  if (machine::DosError e = m_.dos.commitReplacement(h); e != DosError::None) impl_->failDos(e);
+}
+
+void Platform::EndReplace() {
+  auto& rp = impl_->replace;
+  if (rp.handle) {
+    if (impl_->record.handle == rp.handle) impl_->record = {};
+    if (impl_->textFile.handle == rp.handle) impl_->textFile = {};
+    m_.dos.close(*rp.handle);
+  }
+  rp = {};
 }
 
 }  // namespace tx::platform

@@ -21,7 +21,7 @@ void saveImage(Platform::Impl& s, std::string_view name, uint16_t seg, uint16_t 
   struct Close {
     Platform::Impl& s;
     uint16_t h;
-    ~Close() { s.m.dos.close(h); }
+    ~Close() { s.closeHandle(h); }
   } close{s, *h};
   writeAll(s, *h, file);
 }
@@ -35,7 +35,7 @@ size_t loadImage(Platform::Impl& s, std::string_view name, std::span<uint8_t> ou
   struct Close {
     Platform::Impl& s;
     uint16_t h;
-    ~Close() { s.m.dos.close(h); }
+    ~Close() { s.closeHandle(h); }
   } close{s, *h};
   uint8_t header[7];
   auto got = readSome(s, *h, header);

@@ -63,6 +63,13 @@ struct Platform::Impl {
     std::string data;  // an input file is read whole when it is opened
     size_t pos = 0;
   } textFile;
+  // The whole-file replace in progress: the name it replaces and, once opened, the
+  // handle of its new file (which closing the file services leaves open).
+  struct Replace {
+    bool active = false;
+    std::string name;
+    std::optional<uint16_t> handle;
+  } replace;
 
   // Helpers used across the service files.
   void spend(uint64_t us);
@@ -80,7 +87,12 @@ struct Platform::Impl {
   void syncCursor();
   void scrollText();
 
+  // Closes the open files; a replace's new file stays aside for its commit.
+  void closeFiles();
+  // Closes the open files and gives up a replace in progress.
   void closeQuietly();
+  // Closes a handle of the file services, unless it is the replace's new file.
+  void closeHandle(uint16_t handle);
 };
 
 }  // namespace tx::platform

@@ -12,11 +12,21 @@ Platform::~Platform() { impl_->closeQuietly(); }
 
 void Platform::Impl::spend(uint64_t us) { m.spend(us); }
 
-void Platform::Impl::closeQuietly() {
-  if (record.handle) m.dos.close(*record.handle);
+void Platform::Impl::closeHandle(uint16_t handle) {
+  if (replace.handle != handle) m.dos.close(handle);
+}
+
+void Platform::Impl::closeFiles() {
+  if (record.handle) closeHandle(*record.handle);
   record = {};
-  if (textFile.handle) m.dos.close(*textFile.handle);
+  if (textFile.handle) closeHandle(*textFile.handle);
   textFile = {};
+}
+
+void Platform::Impl::closeQuietly() {
+  closeFiles();
+  if (replace.handle) m.dos.close(*replace.handle);  // DOS drops a replace not committed
+  replace = {};
 }
 
 }  // namespace tx::platform

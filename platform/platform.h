@@ -158,6 +158,17 @@ class Platform {
   void DeleteFiles(std::string_view pattern);
   // Renames a file of the current directory; a name already taken is refused.
   void RenameFile(std::string_view from, std::string_view to);
+  // A whole-file replace, so that a kill or a power cut at any moment leaves the name
+  // with its old complete file or the new one. After BeginReplace(name) the next file
+  // opened for writing under that name (OpenTextOut, OpenRecordFile) is a new, empty file
+  // beside the old one, which CloseAll sets aside without putting it in place; a
+  // read-only file of that name raises "Permission denied" (70) there. CommitReplace puts
+  // the new file in the old one's place in one step, or raises the error that stopped it
+  // (the old file then stays as it was). EndReplace gives up a replace not committed:
+  // nothing of the new file is left. Ending the program gives it up too.
+  void BeginReplace(std::string_view name);
+  void CommitReplace();
+  void EndReplace();
   Bytes CurrentDirectory();
   void SelectDrive(char letter);
 

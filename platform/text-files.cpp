@@ -27,7 +27,7 @@ void Platform::OpenTextIn(std::string_view name) {
   for (;;) {
     auto got = readSome(*impl_, *h, chunk);
     if (!got) {
-      m_.dos.close(*h);
+      impl_->closeHandle(*h);
       return;
     }
     data.append(reinterpret_cast<const char*>(chunk), *got);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "backup/backup-file.h"
+#include "platform/errors.h"
 #include "support/play-fixture.h"
 #include "puzzle/board.h"
 
@@ -122,14 +123,15 @@ TEST(BackupFile, ASaveReplacesTheOldBackupOnlyWhenTheNewOneIsComplete) {
   rig.writeFile("BACKUP.XXX", "OLD.GR4\r\n2000-01-01\r\n 2  1  0  1 \r\n 2  1  3  4 ");
   EXPECT_EQ(SaveBackupSafely(rig.g), 0);
   EXPECT_EQ(rig.readFile("BACKUP.XXX").substr(0, 12), "FLOWER.GR4\r\n");
-  EXPECT_FALSE(rig.exists("BACKUP.$$$"));
+  EXPECT_EQ(rig.folderNames(), std::vector<std::string>{"BACKUP.XXX"});
 
-  // A folder where the new file would go: the write fails, the old backup stays.
+  // Read-only, the backup is refused and stays; nothing is left beside it.
   const std::string old = rig.readFile("BACKUP.XXX");
-  std::filesystem::create_directory(rig.folder / "BACKUP.$$$");
+  std::filesystem::permissions(rig.folder / "BACKUP.XXX", std::filesystem::perms::owner_read);
   rig.g.gs.MoveCount = 99;
-  EXPECT_NE(SaveBackupSafely(rig.g), 0);
+  EXPECT_EQ(SaveBackupSafely(rig.g), platform::err::kPermissionDenied);
   EXPECT_EQ(rig.readFile("BACKUP.XXX"), old);
+  EXPECT_EQ(rig.folderNames(), std::vector<std::string>{"BACKUP.XXX"});
   EXPECT_FALSE(rig.p.trapArmed());
 }
 

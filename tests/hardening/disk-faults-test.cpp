@@ -82,8 +82,8 @@ TEST(DiskFaults, ABackupThatCannotBeWrittenLeavesTheEarlierOneWhole) {
     EXPECT_NE(error, 0) << c.name << ": the failure was not reported";
     EXPECT_EQ(readFile(r.path(kBackupFile)), r.earlier) << c.name << ": the earlier backup changed";
     r.faults() = {};
-    EXPECT_FALSE(std::filesystem::exists(r.path(kBackupTempFile)) && c.faults.diskFullAfter >= 0)
-        << c.name << ": the half-written new backup was left behind";
+    const auto entries = std::distance(std::filesystem::directory_iterator(r.rig.folder), {});
+    EXPECT_EQ(entries, 1) << c.name << ": something of the failed save was left behind";
     // Once the disk is sound again the save goes through.
     EXPECT_EQ(SaveBackupSafely(r.rig.g), 0) << c.name;
     EXPECT_EQ(readFile(r.path(kBackupFile)), whole) << c.name;

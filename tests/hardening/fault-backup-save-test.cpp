@@ -76,7 +76,7 @@ std::vector<FaultCase> faultCases(size_t backupBytes) {
   cases.push_back({"read error in the middle of a file", [size](auto& f) { f.readErrorAt = size / 2; }, true});
   cases.push_back({"the earlier backup vanishes as it is replaced", [](auto& f) { f.vanishing = {"BACKUP.XXX"}; }, true});
   cases.push_back({"the new backup vanishes before it takes the name",
-                   [](auto& f) { f.vanishing = {std::string(kBackupTempFile)}; }, false});
+                   [](auto& f) { f.vanishing = {machine::replacementWorkName("BACKUP.XXX")}; }, false});
   return cases;
 }
 
@@ -143,26 +143,28 @@ TEST(FaultBackupSave, ExitAfterBackupOnAFailingDiskStaysInTheGame) {
   }
 }
 
-TEST(FaultBackupSave, WhatAnEarlierFailureLeftBehindDoesNotBlockTheSave) {
+TEST(FaultBackupSave, ThePlayersOwnFilesBesideTheBackupAreNeverTouched) {
+  // Names an older save used as its work names are the player's now: kept as they are,
+  // whatever they hold, and a half-written new backup of ours does not block the save.
   const std::string backup = soundBackup();
   struct Case {
-    const char* leftover;
-    bool backupThere;   // an earlier backup lies beside it
-    bool leftoverStays;  // it may be the only copy of an earlier backup, so it is kept
+    std::string file;
+    bool backupThere;  // an earlier backup lies beside it
   } cases[] = {
-      {"BACKUP.$$$", true, false},
-      {"BACKUP.$$$", false, false},
-      {"BACKUP.$$B", true, false},
-      {"BACKUP.$$B", false, true},
+      {"BACKUP.$$$", true},
+      {"BACKUP.$$$", false},
+      {"BACKUP.$$B", true},
+      {"BACKUP.$$B", false},
+      {machine::replacementWorkName("BACKUP.XXX"), true},
   };
   for (const Case& c : cases) {
-    const std::string label = std::string(c.leftover) + (c.backupThere ? " beside a backup" : " alone");
+    const std::string label = c.file + (c.backupThere ? " beside a backup" : " alone");
     PlayRig rig;
     gameOnDisk(rig);
     if (!c.backupThere) std::filesystem::remove(rig.folder / "BACKUP.XXX");
-    rig.writeFile(c.leftover, "left over");
+    rig.writeFile(c.file, "the player's own");
     Folder want = contents(rig);
-    if (!c.leftoverStays) want.erase(c.leftover);
+    if (machine::isReplacementWorkName(c.file)) want.erase(c.file);
     want["BACKUP.XXX"] = backup;
     EXPECT_EQ(SaveBackupSafely(rig.g), 0) << label;
     const Folder after = contents(rig);

@@ -66,7 +66,7 @@ std::vector<FaultCase> faultCases() {
                    FaultCase::kWrittenFromWhatWasRead});
   cases.push_back({"the earlier puzzle vanishes as it is replaced", [](auto& f) { f.vanishing = {"PIC.GR4"}; },
                    FaultCase::kWritten});
-  cases.push_back({"the new puzzle vanishes before it takes the name", [](auto& f) { f.vanishing = {"PIC.$$$"}; },
+  cases.push_back({"the new puzzle vanishes before it takes the name", [](auto& f) { f.vanishing = {machine::replacementWorkName("PIC.GR4")}; },
                    FaultCase::kRefused});
   return cases;
 }
@@ -116,15 +116,20 @@ TEST(FaultPuzzleWrite, APuzzleThatCannotBeWrittenLeavesTheEarlierOneWhole) {
 }
 
 TEST(FaultPuzzleWrite, ALongerEarlierFileIsReplacedByExactlyOnePuzzle) {
-  // Neither the earlier file's surplus bytes nor those of a longer leftover of a failed
-  // write survive into the new puzzle.
+  // Neither the earlier file's surplus bytes nor those of a longer leftover of ours
+  // survive into the new puzzle; the player's own PIC.$$$ and PIC.$$B stay as they are.
   CreateRig r;
   r.writeFile("PIC.GR4", std::string(kPuzzleFileBytes + 500, 'x'));
-  r.writeFile("PIC.$$$", std::string(kPuzzleFileBytes + 700, 'y'));
+  r.writeFile(machine::replacementWorkName("PIC.GR4"), std::string(kPuzzleFileBytes + 700, 'y'));
+  r.writeFile("PIC.$$$", "the player's");
+  r.writeFile("PIC.$$B", "the player's too");
   CreateCentredPic(r, {});
   ASSERT_EQ(r.run([&] { CreatePuzzleData(r.g); }), CreateRig::End::Returned);
   EXPECT_EQ(r.readFile("PIC.GR4"), asText(encodePuzzleRecords(sourceBlock(140, 20), sourcePalette())));
-  EXPECT_EQ(r.folderNames(), (std::vector<std::string>{"PIC.GR4", "SRC.B1", "SRC.E1", "SRC.G1", "SRC.R1", "SRC.RGB"}))
+  EXPECT_EQ(r.readFile("PIC.$$$"), "the player's");
+  EXPECT_EQ(r.readFile("PIC.$$B"), "the player's too");
+  EXPECT_EQ(r.folderNames(), (std::vector<std::string>{"PIC.$$$", "PIC.$$B", "PIC.GR4", "SRC.B1", "SRC.E1", "SRC.G1",
+                                                       "SRC.R1", "SRC.RGB"}))
       << "nothing beside the puzzle is left";
 }
 

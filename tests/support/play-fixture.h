@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <deque>
 #include <filesystem>
@@ -69,6 +70,12 @@ struct PlayRig : testsupport::GameRig {
   }
   ~PlayRig() { m.setHost(nullptr); }
 
+  std::vector<std::string> folderNames() const {
+    std::vector<std::string> names;
+    for (const auto& e : std::filesystem::directory_iterator(folder)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  }
   void writePuzzle(const std::string& name, int seed = 0) {
     writeFile(name, encodePuzzleRecords(testPicture(seed), testPalette()));
   }

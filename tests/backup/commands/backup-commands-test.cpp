@@ -127,8 +127,9 @@ TEST(BackupCommands, SaveTellsWhetherItReplacesAndAFailedSaveKeepsTheOldBackup) 
   {
     PlayRig rig;
     gameInProgress(rig);
+    // A read-only backup is never replaced.
     rig.writeFile("BACKUP.XXX", "OLD");
-    std::filesystem::create_directory(rig.folder / "BACKUP.$$$");
+    std::filesystem::permissions(rig.folder / "BACKUP.XXX", std::filesystem::perms::owner_read);
     rig.press(scan::kReturn);
     EXPECT_EQ(rig.run([&] { SaveBackup(rig.g); }), PlayRig::End::Returned);
     EXPECT_TRUE(screenHas(rig.m, "バックアップを保存できませんでした"));
@@ -147,8 +148,9 @@ TEST(BackupCommands, ExitAfterBackupEndsOnlyOnceTheBackupIsSafe) {
   {
     PlayRig rig;
     gameInProgress(rig);
+    // A read-only backup is never replaced.
     rig.writeFile("BACKUP.XXX", "OLD");
-    std::filesystem::create_directory(rig.folder / "BACKUP.$$$");
+    std::filesystem::permissions(rig.folder / "BACKUP.XXX", std::filesystem::perms::owner_read);
     CommandResult result;
     EXPECT_EQ(rig.run([&] { result = ExitAfterBackup(rig.g); }), PlayRig::End::Returned);
     EXPECT_EQ(result.kind, CommandResult::kReopen);

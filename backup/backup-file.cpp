@@ -1,5 +1,6 @@
 #include "backup/backup-file.h"
 
+#include "platform/errors.h"
 #include "platform/formats/dos-name.h"
 #include "ui/safe-write.h"
 #include "ui/command-support.h"
@@ -39,6 +40,11 @@ void WriteBackupFile(Game& g, std::string_view name) {
   p.CloseAll();
 }
 
+bool IsContentError(int error) {
+  using namespace platform::err;
+  return error == kInputPastEnd || error == kOverflow || error == kBadFileMode;
+}
+
 BackupRead ReadBackupRecord(Game& g, std::string_view name) {
   platform::Platform& p = g.p;
   BackupRead out;
@@ -67,6 +73,7 @@ BackupRead ReadBackupRecord(Game& g, std::string_view name) {
     p.CloseAll();
     if (catcher.failed()) {
       out.error = BackupError::kTooFewValues;
+      if (!IsContentError(catcher.error())) out.readError = catcher.error();
       return out;
     }
   }

@@ -21,13 +21,20 @@ void WriteBackupFile(Game& g, std::string_view name);
 
 // Reads a backup file and checks it, changing nothing. A file that cannot be read, or
 // whose values do not make a game (too few values, a size or level the game does not
-// have, counts below zero, a board that is not each panel once, a puzzle name that is
+// have, counts outside 0..99,999,999, a board that is not each panel once, a puzzle name that is
 // not a DOS file name of this directory), is refused with the reason.
 struct BackupRead {
   BackupRecord record;
   BackupError error = BackupError::kNone;
+  // A file that could not be read at all (unreadable, gone, a failing disk): the error
+  // number, with error kTooFewValues. 0 for a file that was read, however damaged.
+  int readError = 0;
   bool ok() const { return error == BackupError::kNone; }
 };
+// Whether an error of the file services while reading a text file means its bytes are
+// wrong (cut short, a value that is no number, too large to be one of the game's), not
+// that the file could not be read.
+bool IsContentError(int error);
 BackupRead ReadBackupRecord(Game& g, std::string_view name);
 
 // Puts a record into the game: PuzzleName, GameDate, GridSize, Level, MoveCount,

@@ -27,25 +27,36 @@ void ReadIntroduction(Game& g, std::string_view name) {
   platform::Platform& p = g.p;
   g.IntroLines.assign(kIntroSlots, platform::Bytes());
   g.IntroCount = 0;
+  g.IntroError = 0;
   const std::string base(name.substr(0, name.find('.')));
   if (base.empty() || base.size() == name.size()) return;  // no "." gives no base name
   const std::string intro = base + ".DAT";
+  // An introduction that cannot be read costs the game nothing: it has none, and the
+  // introduction command tells why.
+  ErrorCatcher catcher(g);
   if (!FileExists(g, intro)) return;
   p.OpenTextIn(intro);
-  while (g.IntroCount < 3 && !p.AtEnd()) g.IntroLines[size_t(g.IntroCount++)] = p.ReadTextItem();
+  while (g.IntroCount < 3 && !catcher.failed() && !p.AtEnd()) g.IntroLines[size_t(g.IntroCount++)] = p.ReadTextItem();
   p.CloseAll();
+  if (catcher.failed()) {
+    g.IntroLines.assign(kIntroSlots, platform::Bytes());
+    g.IntroCount = 0;
+    g.IntroError = catcher.error();
+  }
 }
 
 }  // namespace
 
 PuzzleFileState CheckPuzzleFile(Game& g, std::string_view name) {
-  if (!FileExists(g, name)) return PuzzleFileState::kMissing;
   platform::Platform& p = g.p;
   ErrorCatcher catcher(g);
+  const bool listed = FileExists(g, name);
+  if (catcher.failed()) return PuzzleFileState::kUnreadable;
+  if (!listed) return PuzzleFileState::kMissing;
   p.OpenRecordFile(name, kRecordLength);
   const long records = catcher.failed() ? 0 : p.RecordCount();
   p.CloseAll();
-  if (catcher.failed()) return PuzzleFileState::kMissing;
+  if (catcher.failed()) return PuzzleFileState::kUnreadable;
   return records < long(kPuzzleRecordCount) ? PuzzleFileState::kShort : PuzzleFileState::kOk;
 }
 
@@ -60,6 +71,8 @@ bool LoadPuzzleFile(Game& g, std::string_view name) {
     // than drawing zeros or making an empty file of that name.
     drawn = CheckPuzzleFile(g, name) == PuzzleFileState::kOk;
     if (drawn) {
+      // A disk that fails part-way leaves the picture as far as it was read.
+      ErrorCatcher catcher(g);
       PuzzleRecord record{};
       p.OpenRecordFile(name, kRecordLength);
       p.ReadNextRecord(record);
@@ -74,8 +87,10 @@ bool LoadPuzzleFile(Game& g, std::string_view name) {
           p.PokeBlock(kPlaneSegments[plane], lineOffset(y),
                       std::span<const uint8_t>(record.data() + plane * kPuzzleFieldBytes, kPuzzleFieldBytes));
         }
+        if (catcher.failed()) break;
       }
       p.CloseAll();
+      drawn = !catcher.failed();
     }
   }
   ReadIntroduction(g, name);

@@ -10,7 +10,7 @@ struct Game;
 
 // Whether a puzzle data file can be drawn: present, readable, and holding all 361
 // records of 180 bytes.
-enum class PuzzleFileState { kOk, kMissing, kShort };
+enum class PuzzleFileState { kOk, kMissing, kShort, kUnreadable };
 // Looks without changing anything (no file is made, no error reaches the program).
 PuzzleFileState CheckPuzzleFile(Game& g, std::string_view name);
 
@@ -18,8 +18,10 @@ PuzzleFileState CheckPuzzleFile(Game& g, std::string_view name);
 // the picture area of page 0 line by line and installs its palette entry by entry, then
 // reloads the introduction lines from base + ".DAT". Any other ending only reloads the
 // introduction lines. Leaves page 0 drawn and shown, text colour 7 on 0, the pointer
-// hidden. A picture file that is missing or short leaves the picture area blank and the
-// palette as it was, and gives false.
+// hidden. A picture file that is missing, short or unreadable leaves the picture area
+// blank and the palette as it was, and gives false; one whose reading fails part-way
+// leaves what was read and gives false. An introduction that cannot be read leaves no
+// lines, its error in IntroError. Raises no error.
 bool LoadPuzzleFile(Game& g, std::string_view name);
 
 // The name the writer gives a typed name: ".GR4" appended to a name of three characters

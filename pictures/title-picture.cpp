@@ -4,6 +4,7 @@
 #include "pictures/palettes.h"
 #include "pictures/pause.h"
 #include "shell/state/game.h"
+#include "ui/command-support.h"
 #include "ui/menu-window.h"
 #include "ui/sound-effects.h"
 
@@ -24,14 +25,23 @@ void BlankPalette(Game& g) {
 
 void ShowTitleFile(Game& g) {
   platform::Platform& p = g.p;
-  // One element more than the saved rectangle needs; a file that claims more bytes
-  // than this buffer holds loads only what fits.
-  p.Redim(g.titleImage, size_t(GraphicsSaveWords(kTitleWidth, kTitleHeight) + 1));
-  p.LoadMemoryImage(kTitleFile, g.titleImage);
-
-  p.SelectPages(1, 1);
-  p.ClearAll();
-  p.GfxPut(kTitleX, kTitleY, g.titleImage, 3);
+  bool shown = false;
+  {
+    // The title is decoration: a file that cannot be read, is no memory image or holds
+    // no rectangle the screen can take is passed over, and the game starts without it.
+    ErrorCatcher catcher(g);
+    // One element more than the saved rectangle needs; a file that claims more bytes
+    // than this buffer holds loads only what fits.
+    p.Redim(g.titleImage, size_t(GraphicsSaveWords(kTitleWidth, kTitleHeight) + 1));
+    p.LoadMemoryImage(kTitleFile, g.titleImage);
+    if (!catcher.failed()) {
+      p.SelectPages(1, 1);
+      p.ClearAll();
+      p.GfxPut(kTitleX, kTitleY, g.titleImage, 3);
+    }
+    shown = !catcher.failed();
+  }
+  if (!shown) return;
   // Six dotted frames around the picture.
   for (int q = 0; q <= 10; q += 2) {
     p.GfxBox(kTitleX - 5 - q, kTitleY - 5 - q, kTitleX + kTitleWidth + 5 + q, kTitleY + kTitleHeight + 5 + q, 7,

@@ -135,7 +135,10 @@ class Platform {
   long RecordCount();  // whole records in the open record file
   // Places text into a fixed-width field: left-justified, space-filled, cut when longer.
   static void SetField(std::span<uint8_t> field, std::string_view text);
+  // Reads the whole text file in; one of more than kTextFileLimit bytes is refused with
+  // "Bad file mode" (54) before anything is read.
   void OpenTextIn(std::string_view name);
+  static constexpr uint32_t kTextFileLimit = 65535;
   void OpenTextOut(std::string_view name);
   void WriteText(std::string_view text);
   void WriteNumber(int32_t value);

@@ -22,6 +22,19 @@ void Platform::OpenTextIn(std::string_view name) {
   if (!textFileFree(*impl_)) return;
   auto h = openFile(*impl_, name, FileOpen::Read);
   if (!h) return;
+  // The file is measured before a byte is read: one larger than the runtime holds is
+  // refused at once, never read in.
+  auto size = m_.dos.seek(*h, 0, 2);
+  if (size.ok() && size.value > kTextFileLimit) {
+    impl_->closeHandle(*h);
+    impl_->fail(err::kBadFileMode);
+    return;
+  }
+  if (!size.ok() || !m_.dos.seek(*h, 0, 0).ok()) {
+    impl_->closeHandle(*h);
+    impl_->failDos(size.ok() ? machine::DosError::ReadFault : size.error);
+    return;
+  }
   std::string data;
   uint8_t chunk[4096];
   for (;;) {
@@ -32,6 +45,11 @@ void Platform::OpenTextIn(std::string_view name) {
     }
     data.append(reinterpret_cast<const char*>(chunk), *got);
     if (*got < sizeof chunk) break;
+    if (data.size() > kTextFileLimit) {  // grown since it was measured
+      impl_->closeHandle(*h);
+      impl_->fail(err::kBadFileMode);
+      return;
+    }
   }
   auto& tf = impl_->textFile;
   tf.handle = h;

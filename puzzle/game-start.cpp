@@ -43,7 +43,9 @@ Pick Choose(Game& g, const std::vector<platform::Bytes>& list, int column, int h
 }  // namespace
 
 void ShowPuzzleFileProblem(Game& g, std::string_view name, PuzzleFileState state) {
-  const std::string why = state == PuzzleFileState::kShort ? sj("パズルデータが壊れています") : sj("パズルデータがありません");
+  const std::string why = state == PuzzleFileState::kShort        ? sj("パズルデータが壊れています")
+                          : state == PuzzleFileState::kUnreadable ? sj("パズルデータを読めません")
+                                                                  : sj("パズルデータがありません");
   ShowMessageBox(g, 5, 42, {{1, 0, why, 0, 7}, {3, 0, std::string(name), 0, 7}});
 }
 
@@ -156,7 +158,7 @@ CommandResult TrainingGame(Game& g) {
 
   const BackupRead board = ReadBackupRecord(g, kTrainingBoardFile);
   if (!board.ok()) {
-    ShowMessageBox(g, 5, 42, {{1, 0, sj("練習用データが壊れています"), 0, 7},
+    ShowMessageBox(g, 5, 42, {{1, 0, board.readError ? sj("練習用データを読めません") : sj("練習用データが壊れています"), 0, 7},
                               {3, 0, std::string(kTrainingBoardFile), 0, 7}});
     return CommandResult::Reopen();
   }

@@ -1,6 +1,7 @@
 #include "backup/commands/backup-commands.h"
 
 #include "backup/backup-file.h"
+#include "backup/commands/utilities.h"
 #include "pictures/puzzle-file.h"
 #include "ui/safe-write.h"
 #include "platform/sjis.h"
@@ -26,9 +27,12 @@ constexpr int16_t kSizeChoiceAfterLoad = 5;
 
 void ShowOneLine(Game& g, const std::string& text) { ShowMessageBox(g, 3, kBoxWidth, {{1, 0, text, 0, 7}}); }
 
-void ShowRefusedBackup(Game& g, BackupError error) {
-  if (error == BackupError::kBadPuzzleName) {
-    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, sj("バックアップのファイル名が正しくありません"), 0, 7},
+void ShowRefusedBackup(Game& g, BackupError error, int readError = 0) {
+  if (readError != 0) {
+    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, sj("バックアップファイルを読めません") + NumberText(readError), 0, 7},
+                                     {3, 0, std::string(kBackupFile), 0, 7}});
+  } else if (error == BackupError::kBadPuzzleName) {
+    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, sj("記録されたファイル名が正しくありません"), 0, 7},
                                      {3, 0, std::string(kBackupFile), 0, 7}});
   } else {
     ShowMessageBox(g, 5, kBoxWidth,
@@ -74,7 +78,7 @@ CommandResult LoadBackup(Game& g) {
   // The whole file is read and checked before anything is shown or changed.
   const BackupRead read = ReadBackupRecord(g, kBackupFile);
   if (!read.ok()) {
-    ShowRefusedBackup(g, read.error);
+    ShowRefusedBackup(g, read.error, read.readError);
     return CommandResult::Reopen();
   }
   const BackupRecord& r = read.record;
@@ -83,7 +87,7 @@ CommandResult LoadBackup(Game& g) {
     ShowOneLine(g, sj("パズルデータがありません"));
     return CommandResult::Reopen();
   }
-  if (picture == PuzzleFileState::kShort) {
+  if (picture != PuzzleFileState::kOk) {
     ShowPuzzleFileProblem(g, r.puzzleName, picture);
     return CommandResult::Reopen();
   }
@@ -131,6 +135,7 @@ CommandResult ShowBackupInfo(Game& g) {
   platform::Bytes name, date;
   int32_t n = 0, level = 0;
   bool readable = false;
+  int readError = 0;
   {
     // Only the first four values are read; a file cut before them is reported, never
     // left to end the program.
@@ -142,15 +147,19 @@ CommandResult ShowBackupInfo(Game& g) {
     if (!catcher.failed()) level = p.ReadNumberItem();
     p.CloseAll();
     readable = !catcher.failed();
+    if (!readable && !IsContentError(catcher.error())) readError = catcher.error();
   }
   if (!readable) {
-    ShowRefusedBackup(g, BackupError::kTooFewValues);
+    ShowRefusedBackup(g, BackupError::kTooFewValues, readError);
     return CommandResult::Reopen();
   }
+  // The values are shown as they stand, but never past the box's frame.
+  const std::string nameLabel = sj("ファイル名 = ");
+  const size_t room = kBoxWidth - 4;  // from column offset 2 to the frame
   ShowMessageBox(g, 7, kBoxWidth,
                  {{1, 0, sj("前回のバックアップ情報"), 0, 3},
-                  {3, 2, sj("ファイル名 = ") + name, 0, 7},
-                  {4, 2, "DATE = " + date, 0, 7},
+                  {3, 2, nameLabel + CutIntroLine(name, room - nameLabel.size()), 0, 7},
+                  {4, 2, "DATE = " + CutIntroLine(date, room - 7), 0, 7},
                   {5, 2, SizeLevelLine(n, level, false), 0, 7}});
   return CommandResult::Reopen();
 }

@@ -32,7 +32,10 @@ std::string CutIntroLine(std::string_view line, size_t width) {
       out.append(line.substr(i, 2));
       i += 2;
     } else {
-      out += line[i++];
+      // A control byte (a NUL, a tab, an escape) or a lead byte with nothing after it
+      // would reach the screen as it stands: it shows as a space.
+      const uint8_t c = uint8_t(line[i++]);
+      out += (c < 0x20 || c == 0x7F || isLeadByte(c)) ? ' ' : char(c);
     }
   }
   return out;
@@ -80,7 +83,12 @@ CommandResult ChangeDrive(Game& g) {
   platform::Platform& p = g.p;
   GameState& gs = g.gs;
   CloseBox(g);
-  const platform::Bytes previous = p.CurrentDirectory();
+  platform::Bytes previous;
+  {
+    // The current drive may itself have become unreadable; then there is none to go back to.
+    ErrorCatcher catcher(g);
+    previous = p.CurrentDirectory();
+  }
   g.menus.DriveList[0] = "DRIVE";
   const int16_t r = ChooseFromList(g, g.menus.DriveList, kListColumn, gs.DriveChoice);
   if (r < 0) return CommandResult::OpenEntry(-r);
@@ -106,7 +114,7 @@ CommandResult ShowIntroduction(Game& g) {
   if (count == 0) {
     SetBox(g, 13, 6, 3, 30, 7, 0, 2);
     OpenBox(g);
-    BoxText(g, 1, 2, sj("データがありません"), 0, 7);
+    BoxText(g, 1, 2, g.IntroError ? sj("データを読めません") + NumberText(g.IntroError) : sj("データがありません"), 0, 7);
     return CommandResult::Reopen();
   }
   SetBox(g, 13, 6, int16_t(count + 2), 42, 7, 0, 2);

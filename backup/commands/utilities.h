@@ -12,7 +12,8 @@ CommandResult ChangeDrive(Game& g);
 CommandResult ShowIntroduction(Game& g);
 
 // The first `width` bytes of an introduction line as the box shows them: a two-byte
-// character cut by the limit becomes a space.
+// character cut by the limit, a control byte and a lead byte without its second byte
+// become spaces.
 std::string CutIntroLine(std::string_view line, size_t width = 38);
 
 }  // namespace tx::game

@@ -27,7 +27,7 @@ const char* describe(BackupError error) {
     case BackupError::kBadPuzzleName: return "the backup file does not name a puzzle file of this directory";
     case BackupError::kBadGridSize: return "the backup file's division count is not one the game offers";
     case BackupError::kBadLevel: return "the backup file's level is not 1 to 5";
-    case BackupError::kNegativeCount: return "the backup file's move or target count is below zero";
+    case BackupError::kCountOutOfRange: return "the backup file's move or target count is outside 0 to 99,999,999";
     case BackupError::kBadBoard: return "the backup file's board does not hold every panel exactly once";
   }
   return "unknown error";
@@ -51,7 +51,8 @@ BackupParse parseBackupText(std::string_view bytes) {
   if (!isValidDosName(r.puzzleName)) return fail(BackupError::kBadPuzzleName);
   if (!isGridSize(head[0])) return fail(BackupError::kBadGridSize);
   if (head[1] < 1 || head[1] > 5) return fail(BackupError::kBadLevel);
-  if (head[2] < 0 || head[3] < 0) return fail(BackupError::kNegativeCount);
+  const auto countOk = [](int32_t v) { return v >= 0 && v <= kLargestCount; };
+  if (!countOk(head[2]) || !countOk(head[3])) return fail(BackupError::kCountOutOfRange);
   r.gridSize = head[0];
   r.level = head[1];
   r.moveCount = head[2];

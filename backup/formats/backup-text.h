@@ -28,13 +28,16 @@ bool isGridSize(int n);  // 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 18, 20 or 24
 std::string writeBackupText(const BackupRecord& record);
 
 // Why a backup text was refused.
+// The counts the game keeps and shows: eight digits.
+inline constexpr int32_t kLargestCount = 99999999;
+
 enum class BackupError {
   kNone,
   kTooFewValues,   // ends before the last board value, or a value is not a number
   kBadPuzzleName,  // not a DOS 8.3 name of the current directory
   kBadGridSize,
   kBadLevel,
-  kNegativeCount,
+  kCountOutOfRange,  // a move or target count below 0 or above 99,999,999
   kBadBoard,  // not each panel 1..N*N exactly once
 };
 const char* describe(BackupError error);

@@ -52,6 +52,7 @@ struct Game {
   std::vector<int16_t> PickedItems;
   std::vector<platform::Bytes> IntroLines;
   int16_t IntroCount = 0;  // introduction lines filled by the last LoadPuzzleFile (0..3)
+  int IntroError = 0;      // the error that stopped that reading (the file kept none), 0 if none
   std::vector<platform::Bytes> FileList;
   platform::WordArray PixelLineShort, PixelLineLong;
   int StripWords = 0;

@@ -1,13 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "machine/dos/host-files.h"
 #include "pictures/formats/memory-image.h"
 #include "pictures/formats/palette.h"
 #include "pictures/title-picture.h"
 #include "support/shell-fixture.h"
+#include "ui/command-support.h"
 
 namespace tx::game {
 namespace {
@@ -146,11 +149,46 @@ TEST_F(TitleTest, AFileClaimingMoreThanTheBufferLoadsOnlyWhatFits) {
   expectEndState();
 }
 
-TEST_F(TitleTest, AFileWithoutTheMemoryImageMarkEndsTheProgram) {
-  std::vector<uint8_t> bad = titleFile(image);
-  bad[0] = 0;
-  rig.writeFile(kTitleFile, bad);
-  EXPECT_THROW(ShowTitlePicture(g), platform::ProgramEnd);
+TEST(TitleFile, ADamagedOrUnreadableTitleIsPassedOverAndTheGameGoesOn) {
+  const std::vector<uint8_t> good = titleFile(titleImage());
+  std::vector<uint8_t> noMark = good;
+  noMark[0] = 0;
+  std::vector<uint8_t> noRectangle = good;
+  noRectangle[7] = noRectangle[8] = 0;  // a rectangle 0 pixels wide
+  std::vector<uint8_t> tooTall = good;
+  tooTall[10] = 0x7F;  // taller than the buffer holds
+  struct Case {
+    const char* label;
+    std::vector<uint8_t> bytes;
+    std::function<void(GameRig&)> also;
+  } cases[] = {
+      {"empty", {}, {}},
+      {"cut inside the header", std::vector<uint8_t>(good.begin(), good.begin() + 4), {}},
+      {"no memory-image mark", noMark, {}},
+      {"a rectangle of no width", noRectangle, {}},
+      {"a rectangle taller than the buffer", tooTall, {}},
+      {"a read error at its start", good, [](GameRig& r) { r.m.dos.hostFiles().faults.readErrorAt = 0; }},
+      {"a read error inside", good, [](GameRig& r) { r.m.dos.hostFiles().faults.readErrorAt = 3000; }},
+  };
+  for (const Case& c : cases) {
+    GameRig rig;
+    rig.p.InitScreen();
+    rig.p.SelectPages(0, 1);
+    rig.patternPage(0);
+    GameRig reference;
+    reference.patternPage(0);
+    rig.writeFile(kTitleFile, c.bytes);
+    if (c.also) c.also(rig);
+    ArmErrorTrap(rig.g);  // as start-up has it
+    EXPECT_NO_THROW(ShowTitlePicture(rig.g)) << c.label;
+    rig.m.dos.hostFiles().faults = {};
+    EXPECT_TRUE(rig.p.trapArmed()) << c.label << ": start-up's trap is back in force";
+    EXPECT_EQ(rig.m.display.palette, TitleTest::defaultCodes()) << c.label;
+    EXPECT_EQ(rig.p.drawnPage(), 0) << c.label;
+    EXPECT_EQ(rig.p.shownPage(), 0) << c.label;
+    EXPECT_LE(rig.g.titleImage.size(), 1u) << c.label;
+    EXPECT_EQ(rig.pixel(0, 300, 200), reference.pixel(0, 300, 200)) << c.label << ": page 0 keeps its background";
+  }
 }
 
 TEST_F(TitleTest, HidesAShownPointer) {

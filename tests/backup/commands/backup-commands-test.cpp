@@ -53,7 +53,7 @@ TEST(BackupCommands, ALoadThatCannotBeBuiltIsRefusedBeforeAnythingChanges) {
   } cases[] = {
       {"no backup", "", false, "バックアップファイルがありません"},
       {"damaged", "PLAIN.GR4\r\n2026-12-01\r\n 7  1 ", false, "バックアップファイルが壊れています"},
-      {"a name outside the folder", "..\\PLAIN.GR4" + tail, false, "バックアップのファイル名が正しくありません"},
+      {"a name outside the folder", "..\\PLAIN.GR4" + tail, false, "記録されたファイル名が正しくありません"},
       {"puzzle erased", "GONE.GR4" + tail, false, "パズルデータがありません"},
       {"puzzle cut short", "CUT.GR4" + tail, true, "パズルデータが壊れています"},
   };

@@ -59,6 +59,9 @@ TEST(BackupText, ReaderDoesNotDependOnLineStructure) {
 TEST(BackupText, DamagedFilesAreRefusedWithTheirReason) {
   const std::string good = "A.GR4\r\n2001-02-03\r\n 2  1  0  2 \r\n 2  1  4  3 ";
   ASSERT_EQ(parseBackupText(good).error, BackupError::kNone);
+  // The largest counts the game shows are still a sound backup.
+  ASSERT_EQ(parseBackupText("A.GR4\r\n2001-02-03\r\n 2  1  99999999  99999999 \r\n 2  1  4  3 ").error,
+            BackupError::kNone);
   struct Case {
     const char* what;
     std::string text;
@@ -75,8 +78,12 @@ TEST(BackupText, DamagedFilesAreRefusedWithTheirReason) {
       {"N 25", "A.GR4\r\n2001-02-03\r\n 25  1  0  2 \r\n", BackupError::kBadGridSize},
       {"level 0", "A.GR4\r\n2001-02-03\r\n 2  0  0  2 \r\n 2  1  4  3 ", BackupError::kBadLevel},
       {"level 6", "A.GR4\r\n2001-02-03\r\n 2  6  0  2 \r\n 2  1  4  3 ", BackupError::kBadLevel},
-      {"negative moves", "A.GR4\r\n2001-02-03\r\n 2  1 -1  2 \r\n 2  1  4  3 ", BackupError::kNegativeCount},
-      {"negative target", "A.GR4\r\n2001-02-03\r\n 2  1  0 -2 \r\n 2  1  4  3 ", BackupError::kNegativeCount},
+      {"negative moves", "A.GR4\r\n2001-02-03\r\n 2  1 -1  2 \r\n 2  1  4  3 ", BackupError::kCountOutOfRange},
+      {"negative target", "A.GR4\r\n2001-02-03\r\n 2  1  0 -2 \r\n 2  1  4  3 ", BackupError::kCountOutOfRange},
+      {"moves past eight digits", "A.GR4\r\n2001-02-03\r\n 2  1  123456789  2 \r\n 2  1  4  3 ",
+       BackupError::kCountOutOfRange},
+      {"target past eight digits", "A.GR4\r\n2001-02-03\r\n 2  1  0  100000000 \r\n 2  1  4  3 ",
+       BackupError::kCountOutOfRange},
       {"panel twice", "A.GR4\r\n2001-02-03\r\n 2  1  0  2 \r\n 2  1  2  3 ", BackupError::kBadBoard},
       {"panel 0", "A.GR4\r\n2001-02-03\r\n 2  1  0  2 \r\n 2  1  0  3 ", BackupError::kBadBoard},
       {"panel above N*N", "A.GR4\r\n2001-02-03\r\n 2  1  0  2 \r\n 2  1  5  3 ", BackupError::kBadBoard},

@@ -93,6 +93,7 @@ TEST(BackupFile, ADamagedFileIsRefusedAndChangesNothing) {
       {"level 6", head + " 2  6  0  5 \r\n 1  2  3  4 ", BackupError::kBadLevel},
       {"moves below zero", head + " 2  1 -1  5 \r\n 1  2  3  4 ", BackupError::kCountOutOfRange},
       {"target below zero", head + " 2  1  0 -5 \r\n 1  2  3  4 ", BackupError::kCountOutOfRange},
+      {"moves of nine digits", head + " 2  1  123456789  5 \r\n 1  2  3  4 ", BackupError::kCountOutOfRange},
       {"a panel twice", head + " 2  1  0  5 \r\n 1  1  3  4 ", BackupError::kBadBoard},
       {"a panel out of range", head + " 2  1  0  5 \r\n 1  2  3  5 ", BackupError::kBadBoard},
       {"a path", "..\\X.GR4\r\n2026-12-23\r\n 2  1  0  5 \r\n 1  2  3  4 ", BackupError::kBadPuzzleName},

@@ -61,7 +61,16 @@ struct FaultCase {
   std::string label;
   std::function<void(HostFiles::Faults&)> fault;
   bool saved;  // the fault leaves the save room to go through
+  bool readOnly = false;  // the earlier backup is marked read-only
 };
+
+// Marks the earlier backup read-only for a case that asks it, or writable again.
+void markReadOnly(const PlayRig& rig, const FaultCase& c, bool on) {
+  if (!c.readOnly) return;
+  std::filesystem::permissions(rig.folder / "BACKUP.XXX",
+                               on ? std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                  : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
 
 std::vector<FaultCase> faultCases(size_t backupBytes) {
   std::vector<FaultCase> cases;
@@ -77,6 +86,7 @@ std::vector<FaultCase> faultCases(size_t backupBytes) {
   cases.push_back({"the earlier backup vanishes as it is replaced", [](auto& f) { f.vanishing = {"BACKUP.XXX"}; }, true});
   cases.push_back({"the new backup vanishes before it takes the name",
                    [](auto& f) { f.vanishing = {machine::replacementWorkName("BACKUP.XXX")}; }, false});
+  cases.push_back({"the earlier backup is read-only", [](auto&) {}, false, true});
   return cases;
 }
 
@@ -95,7 +105,10 @@ TEST(FaultBackupSave, TheMenuSaveOnAFailingDiskKeepsTheEarlierBackupWhole) {
     PlayRig rig;
     gameOnDisk(rig);
     const Folder before = contents(rig);
-    rig.then([&] { c.fault(rig.m.dos.hostFiles().faults); });  // while the confirmation waits
+    rig.then([&] {  // while the confirmation waits
+      c.fault(rig.m.dos.hostFiles().faults);
+      markReadOnly(rig, c, true);
+    });
     rig.press(scan::kReturn);                                     // ＯＫ
     CommandResult result;
     EXPECT_EQ(rig.run([&] { result = SaveBackup(rig.g); }), PlayRig::End::Returned) << c.label;
@@ -104,6 +117,7 @@ TEST(FaultBackupSave, TheMenuSaveOnAFailingDiskKeepsTheEarlierBackupWhole) {
     EXPECT_EQ(told, !c.saved) << c.label << "\n" << screenText(rig.m);
     EXPECT_TRUE(BoxOpen(rig.g)) << c.label;
     rig.m.dos.hostFiles().faults = {};
+    markReadOnly(rig, c, false);
     const Folder after = contents(rig);
     EXPECT_EQ(after, expectedAfter(before, c, backup)) << c.label << ": " << describe(after);
 
@@ -124,9 +138,11 @@ TEST(FaultBackupSave, ExitAfterBackupOnAFailingDiskStaysInTheGame) {
     gameOnDisk(rig);
     const Folder before = contents(rig);
     c.fault(rig.m.dos.hostFiles().faults);
+    markReadOnly(rig, c, true);
     CommandResult result;
     const PlayRig::End end = rig.run([&] { result = ExitAfterBackup(rig.g); });
     rig.m.dos.hostFiles().faults = {};
+    markReadOnly(rig, c, false);
     const Folder after = contents(rig);
     EXPECT_EQ(after, expectedAfter(before, c, backup)) << c.label << ": " << describe(after);
     if (c.saved) {

@@ -50,7 +50,15 @@ struct FaultCase {
   std::string label;
   std::function<void(HostFiles::Faults&)> fault;
   enum { kRefused, kWritten, kWrittenFromWhatWasRead } outcome;
+  bool readOnly = false;  // the earlier puzzle is marked read-only
 };
+
+void markReadOnly(const CreateRig& r, const FaultCase& c, bool on) {
+  if (!c.readOnly) return;
+  std::filesystem::permissions(r.folder / "PIC.GR4",
+                               on ? std::filesystem::perms::owner_read | std::filesystem::perms::group_read
+                                  : std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
 
 std::vector<FaultCase> faultCases() {
   std::vector<FaultCase> cases;
@@ -68,6 +76,7 @@ std::vector<FaultCase> faultCases() {
                    FaultCase::kWritten});
   cases.push_back({"the new puzzle vanishes before it takes the name", [](auto& f) { f.vanishing = {machine::replacementWorkName("PIC.GR4")}; },
                    FaultCase::kRefused});
+  cases.push_back({"the earlier puzzle is read-only", [](auto&) {}, FaultCase::kRefused, true});
   return cases;
 }
 
@@ -79,11 +88,15 @@ TEST(FaultPuzzleWrite, APuzzleThatCannotBeWrittenLeavesTheEarlierOneWhole) {
     const Folder before = hardening::snapshotOf(r.folder);
     const std::vector<uint8_t> page0 = r.page(0);
     const PlaneImage area1 = r.pictureArea(1);
-    CreateCentredPic(r, [&] { c.fault(r.m.dos.hostFiles().faults); });
+    CreateCentredPic(r, [&] {
+      c.fault(r.m.dos.hostFiles().faults);
+      markReadOnly(r, c, true);
+    });
     CommandResult result;
     EXPECT_EQ(r.run([&] { result = CreatePuzzleData(r.g); }), CreateRig::End::Returned) << c.label;
     EXPECT_EQ(result.kind, CommandResult::kReopen) << c.label;
     r.m.dos.hostFiles().faults = {};
+    markReadOnly(r, c, false);
 
     const bool refused = c.outcome == FaultCase::kRefused;
     EXPECT_EQ(screenHas(r.m, "ファイルを書き込めませんでした"), refused) << c.label;

@@ -77,6 +77,18 @@ std::vector<ReadCase> readCases() {
        PlayRig::End::Play, "データを読めません 70"},
       {"new game, a huge introduction", [huge](PlayRig& r) { r.writeFile("FLOWER.DAT", huge); }, newGameOnFlower,
        newGame, PlayRig::End::Play, "データを読めません 54"},
+      {"new game, a FIFO for the introduction",
+       [](PlayRig& r) {
+         std::filesystem::remove(r.folder / "FLOWER.DAT");
+         ::mkfifo((r.folder / "FLOWER.DAT").c_str(), 0644);
+       },
+       newGameOnFlower, newGame, PlayRig::End::Play, "データがありません"},
+      {"backup load, a folder for the backup",
+       [](PlayRig& r) {
+         std::filesystem::remove(r.folder / "BACKUP.XXX");
+         std::filesystem::create_directory(r.folder / "BACKUP.XXX");
+       },
+       ok, loadBackup, PlayRig::End::Returned, "バックアップファイルがありません"},
       {"backup load, the backup", [](PlayRig& r) { unreadable(r, "BACKUP.XXX"); }, ok, loadBackup,
        PlayRig::End::Returned, "バックアップファイルを読めません 70"},
       {"backup load, a huge backup", [huge](PlayRig& r) { r.writeFile("BACKUP.XXX", kBackup + huge); }, ok,
@@ -126,14 +138,14 @@ TEST(UnreadableFiles, EveryReadOfTheGameEndsInAMessageOrGoesOn) {
   }
 }
 
-TEST(UnreadableFiles, StartUpPassesOverAnUnreadableTitleAndBackground) {
+TEST(UnreadableFiles, StartUpPassesOverAnUnreadableTitleAndBackgrounds) {
   const auto end = runInChild(
       [] {
         PlayRig rig;
         rig.writeFile("KORVIN.PIC", std::string(5000, '\xFD'));
         rig.writeFile("GAMEN1.DAT", std::string(32000, '\x55'));
-        rig.writeFile("GAMEN2.DAT", std::string(32000, '\x55'));
-        for (const char* f : {"KORVIN.PIC", "GAMEN1.DAT", "GAMEN2.DAT"}) unreadable(rig, f);
+        ::mkfifo((rig.folder / "GAMEN2.DAT").c_str(), 0644);  // a read of it would wait for ever
+        for (const char* f : {"KORVIN.PIC", "GAMEN1.DAT"}) unreadable(rig, f);
         ArmErrorTrap(rig.g);
         std::string report;
         try {

@@ -181,6 +181,20 @@ TEST(BackupCommands, TheInformationBoxAndItsAnswers) {
   }
 }
 
+TEST(BackupCommands, TheInformationBoxKeepsALongNameInsideItsFrame) {
+  PlayRig rig;
+  rig.writeFile("BACKUP.XXX", std::string(10000, 'N') + "\r\n" + std::string(300, 'D') + "\r\n 9  2  15  57 \r\n");
+  EXPECT_EQ(rig.run([&] { ShowBackupInfo(rig.g); }), PlayRig::End::Returned);
+  const machine::Machine& m = rig.m;
+  // The box spans columns 6 to 47; nothing of the name or date lies outside it.
+  for (int row = 1; row <= 25; ++row) {
+    const std::string outside = rowText(m, row, 1, 5) + rowText(m, row, 48, 33);
+    EXPECT_EQ(outside.find_first_not_of(' '), std::string::npos) << "row " << row << ": " << outside;
+  }
+  EXPECT_EQ(rowText(m, 16, 9, 13 + 25), "ファイル名 = " + std::string(25, 'N'));
+  EXPECT_EQ(rowText(m, 17, 9, 7 + 31), "DATE = " + std::string(31, 'D'));
+}
+
 TEST(BackupCommands, TheSizeAndLevelLineHasTwoFormsOfSpacing) {
   EXPECT_EQ(SizeLevelLine(9, 2, true), sj("分割数 = 9 x 9  レベル = 2"));
   EXPECT_EQ(SizeLevelLine(9, 2, false), sj("分割数 = 9 x 9レベル = 2"));
@@ -248,8 +262,44 @@ TEST(Utilities, IntroductionLinesAreCutAt38Bytes) {
       {"all two-byte", [&] { std::string s; for (int i = 0; i < 25; ++i) s += kanji; return s; }(),
        [&] { std::string s; for (int i = 0; i < 19; ++i) s += kanji; return s; }()},
       {"short", "hi", "hi"},
+      // What would reach the screen raw shows as a space.
+      {"control bytes", std::string("a\0b\tc\x1B" "d\x7F", 8), "a b c d "},
+      {"a lead byte with nothing after it", "ab" + kanji.substr(0, 1), "ab "},
   };
   for (const Case& c : cases) EXPECT_EQ(CutIntroLine(c.line), c.shown) << c.label;
+}
+
+TEST(Utilities, ADriveWhoseFolderWasRemovedIsRefusedAndTheGameGoesOn) {
+  PlayRig rig;
+  rig.writePuzzle("AAA.GR4");
+  const std::filesystem::path other = rig.folder.string() + "-b";
+  std::filesystem::create_directories(other);
+  rig.m.dos.mapDrive('B', other);
+  BuildDriveList(rig.g, DriveCount(rig.g));
+  std::filesystem::remove_all(other);
+  rig.pressAll({scan::kDown, scan::kReturn});  // B DRIVE
+  EXPECT_EQ(rig.run([&] { ChangeDrive(rig.g); }), PlayRig::End::Returned);
+  EXPECT_EQ(rig.g.gs.DeviceErrorFlag, 1);
+  EXPECT_EQ(rig.g.gs.DriveChoice, 1);
+  EXPECT_EQ(rig.m.dos.currentDrive(), 0);
+  // The next file list is drive A's.
+  int16_t index = 1;
+  FillPuzzleList(rig.g, index, "");
+  ASSERT_EQ(rig.g.FileList.size(), 2u);
+  EXPECT_EQ(rig.g.FileList[1], "AAA.GR4");
+
+  // Standing on a drive whose folder then goes, the drive change still opens and leads back.
+  std::filesystem::create_directories(other);
+  rig.press(scan::kDown);
+  rig.press(scan::kReturn);
+  ASSERT_EQ(rig.run([&] { ChangeDrive(rig.g); }), PlayRig::End::Returned);
+  ASSERT_EQ(rig.m.dos.currentDrive(), 1);
+  std::filesystem::remove_all(other);
+  rig.press(scan::kUp);
+  rig.press(scan::kReturn);  // A DRIVE
+  EXPECT_EQ(rig.run([&] { ChangeDrive(rig.g); }), PlayRig::End::Returned);
+  EXPECT_EQ(rig.m.dos.currentDrive(), 0);
+  EXPECT_EQ(rig.g.gs.DriveChoice, 1);
 }
 
 TEST(Utilities, TheIntroductionBoxIsAsTallAsItsLines) {

@@ -101,7 +101,6 @@ void Platform::CommitReplace() {
   if (impl_->record.handle == h) impl_->record = {};
   if (impl_->textFile.handle == h) impl_->textFile = {};
   rp = {};
-  impl_->spend(machine::cost::kFileCall);
   if (machine::DosError e = m_.dos.commitReplacement(h); e != DosError::None) impl_->failDos(e);
 }
 

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <functional>
+
 #include "support/platform-fixture.h"
 #include "machine/dos/host-files.h"
 #include "platform/platform-impl.h"
@@ -270,6 +273,96 @@ TEST_F(FilesTest, CurrentDirectoryAndDriveChange) {
   p.SelectDrive('Z');  // a drive DOS does not know
   EXPECT_EQ(errors, (std::vector<int>{71, 68}));
   EXPECT_EQ(m.dos.currentDrive(), 0);
+}
+
+TEST_F(FilesTest, CurrentDirectoryOfADriveWhoseFolderWasRemovedFails) {
+  const std::filesystem::path other = folder.string() + "-c";
+  std::filesystem::create_directories(other);
+  m.dos.mapDrive('C', other);
+  recordErrors();
+  p.SelectDrive('C');
+  EXPECT_EQ(p.CurrentDirectory(), "C:\\");
+  std::filesystem::remove_all(other);
+  EXPECT_EQ(p.CurrentDirectory(), "");
+  EXPECT_EQ(errors, std::vector<int>{71});
+}
+
+// The folder's names, for a test that nothing but the named files is left.
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+  std::vector<std::string> out;
+  for (const auto& e : std::filesystem::directory_iterator(folder)) out.push_back(e.path().filename().string());
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST_F(FilesTest, AReplaceTakesTheNameOnlyWhenCommitted) {
+  writeHostFile("OLD.TXT", "old text");
+  struct Case {
+    const char* label;
+    std::function<void()> between;  // after the writing and the CloseAll, before the end
+    bool commit;
+    std::string after;
+    int64_t diskFullAfter = -1;
+  } cases[] = {
+      {"committed", [] {}, true, "NEW\r\n"},
+      {"given up", [] {}, false, "old text"},
+      {"a full disk, then given up", [&] { recordErrors(); p.WriteText(std::string(70000, 'x')); }, false,
+       "old text", 5},
+  };
+  for (const Case& c : cases) {
+    writeHostFile("OLD.TXT", "old text");
+    m.dos.hostFiles().faults.diskFullAfter = c.diskFullAfter;
+    p.BeginReplace("old.txt");
+    p.OpenTextOut("OLD.TXT");
+    p.WriteText("NEW");
+    p.WriteLineEnd();
+    c.between();
+    p.CloseAll();
+    EXPECT_EQ(hostFile("OLD.TXT"), "old text") << c.label << ": set aside, not yet in place";
+    if (c.commit) p.CommitReplace();
+    p.EndReplace();
+    p.DisarmTrap();
+    m.dos.hostFiles().faults = {};
+    EXPECT_EQ(hostFile("OLD.TXT"), c.after) << c.label;
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"OLD.TXT"}) << c.label;
+  }
+}
+
+TEST_F(FilesTest, AReplaceOfAReadOnlyFileIsRefusedAtItsOpen) {
+  writeHostFile("RO.TXT", "kept");
+  std::filesystem::permissions(folder / "RO.TXT", std::filesystem::perms::owner_read);
+  recordErrors();
+  p.BeginReplace("RO.TXT");
+  p.OpenTextOut("RO.TXT");
+  p.CommitReplace();
+  p.EndReplace();
+  EXPECT_EQ(errors, (std::vector<int>{70, 52}));
+  EXPECT_EQ(hostFile("RO.TXT"), "kept");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"RO.TXT"});
+}
+
+TEST_F(FilesTest, AnErrorThatEndsTheProgramGivesUpTheReplace) {
+  writeHostFile("OLD.TXT", "old text");
+  p.BeginReplace("OLD.TXT");
+  p.OpenTextOut("OLD.TXT");
+  p.WriteText("half");
+  EXPECT_THROW(p.RaiseError(61), ProgramEnd);
+  EXPECT_EQ(hostFile("OLD.TXT"), "old text");
+  EXPECT_EQ(namesIn(folder), std::vector<std::string>{"OLD.TXT"});
+}
+
+TEST_F(FilesTest, ATextFileLargerThanTheRuntimeHoldsIsRefusedUnread) {
+  writeHostFile("BIG.TXT", std::string(Platform::kTextFileLimit + 1, 'x'));
+  writeHostFile("MOST.TXT", std::string(Platform::kTextFileLimit, 'x'));
+  recordErrors();
+  p.OpenTextIn("BIG.TXT");
+  EXPECT_EQ(errors, std::vector<int>{54});
+  p.CloseAll();
+  errors.clear();
+  p.OpenTextIn("MOST.TXT");
+  EXPECT_EQ(p.ReadTextItem(), std::string(Platform::kTextFileLimit, 'x'));
+  EXPECT_TRUE(errors.empty());
+  p.CloseAll();
 }
 
 }  // namespace

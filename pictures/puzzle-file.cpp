@@ -76,18 +76,20 @@ bool LoadPuzzleFile(Game& g, std::string_view name) {
       PuzzleRecord record{};
       p.OpenRecordFile(name, kRecordLength);
       p.ReadNextRecord(record);
-      const PaletteTable palette = decodeHeaderRecord(record);
-      for (int i = 0; i < 16; ++i) {
-        g.CurrentPalette.entry[size_t(i)] = palette.entry[size_t(i)];
-        p.SetPalette(i, palette.colourCode(i));
+      if (!catcher.failed()) {
+        const PaletteTable palette = decodeHeaderRecord(record);
+        for (int i = 0; i < 16; ++i) {
+          g.CurrentPalette.entry[size_t(i)] = palette.entry[size_t(i)];
+          p.SetPalette(i, palette.colourCode(i));
+        }
       }
-      for (int y = 0; y < kPictureSize; ++y) {
+      for (int y = 0; y < kPictureSize && !catcher.failed(); ++y) {
         p.ReadNextRecord(record);
+        if (catcher.failed()) break;
         for (int plane = 0; plane < 4; ++plane) {
           p.PokeBlock(kPlaneSegments[plane], lineOffset(y),
                       std::span<const uint8_t>(record.data() + plane * kPuzzleFieldBytes, kPuzzleFieldBytes));
         }
-        if (catcher.failed()) break;
       }
       p.CloseAll();
       drawn = !catcher.failed();

@@ -2,6 +2,7 @@
 // and the loader's answer to a file that is not there or cut short.
 #include <gtest/gtest.h>
 
+#include "machine/dos/host-files.h"
 #include "pictures/formats/puzzle-file.h"
 #include "pictures/puzzle-file.h"
 #include "support/play-fixture.h"
@@ -103,6 +104,37 @@ TEST(PlayPuzzleFile, AMissingOrShortFileLeavesTheAreaBlankAndMakesNoFile) {
       for (int i = 0; i < 16; ++i) EXPECT_EQ(rig.p.paletteEntry(i), 0x111 * (i % 15)) << c.label;
       EXPECT_EQ(rig.exists("CUT.GR4"), c.bytes != 0) << c.label;
     }
+  }
+}
+
+TEST(PlayPuzzleFile, AReadErrorPartWayLeavesWhatWasReadAndTheProgramGoesOn) {
+  struct Case {
+    const char* label;
+    int64_t errorAt;
+    int linesDrawn;  // picture lines read before the error
+  } cases[] = {
+      {"in the palette record", 10, 0},
+      {"in the tenth picture line", int64_t(kPuzzleRecordBytes) * 10 + 50, 9},
+  };
+  for (const Case& c : cases) {
+    PlayRig rig;
+    rig.writePuzzle("FAIL.GR4", 3);
+    rig.setPictureArea(0, testPicture(4));
+    for (int i = 0; i < 16; ++i) rig.p.SetPalette(i, 0x111 * (i % 15));
+    rig.m.dos.hostFiles().faults.readErrorAt = c.errorAt;
+    bool ok = true;
+    EXPECT_NO_THROW(ok = LoadPuzzleFile(rig.g, "FAIL.GR4")) << c.label;
+    rig.m.dos.hostFiles().faults = {};
+    EXPECT_FALSE(ok) << c.label;
+    EXPECT_FALSE(rig.p.trapArmed()) << c.label;
+    const PlaneImage shown = rig.pictureArea(0), drawn = testPicture(3);
+    for (int y : {0, c.linesDrawn - 1, c.linesDrawn, 200}) {
+      if (y < 0) continue;
+      const int want = y < c.linesDrawn ? drawn.pixel(7, y) : 0;
+      EXPECT_EQ(shown.pixel(7, y), want) << c.label << ", line " << y;
+    }
+    if (c.linesDrawn == 0)
+      for (int i = 0; i < 16; ++i) EXPECT_EQ(rig.p.paletteEntry(i), 0x111 * (i % 15)) << c.label;
   }
 }
 

@@ -74,7 +74,17 @@ CommandResult NewGame(Game& g) {
   while (step != kPrepare) {
     switch (step) {
       case kFile: {
-        FillPuzzleList(g, fileIndex, name);
+        int listError = 0;
+        {
+          ErrorCatcher catcher(g);
+          FillPuzzleList(g, fileIndex, name);
+          listError = catcher.error();
+        }
+        if (listError != 0) {
+          // A drive that cannot be read is told of; the game in progress goes on.
+          ShowDiskError(g, listError);
+          return CommandResult::Reopen();
+        }
         if (fileIndex == 0) fileIndex = 1;
         const Pick pick = Choose(g, g.FileList, 3, fileIndex);
         if (pick.entry) return CommandResult::OpenEntry(pick.entry);
@@ -144,7 +154,14 @@ CommandResult NewGame(Game& g) {
 
 CommandResult TrainingGame(Game& g) {
   GameState& gs = g.gs;
-  if (!FileExists(g, kTrainingPictureFile) || !FileExists(g, kTrainingBoardFile)) {
+  int diskError = 0;
+  const bool pictureFile = FileExistsOnDisk(g, kTrainingPictureFile, diskError);
+  const bool boardFile = pictureFile && FileExistsOnDisk(g, kTrainingBoardFile, diskError);
+  if (diskError != 0) {
+    ShowDiskError(g, diskError);
+    return CommandResult::Reopen();
+  }
+  if (!pictureFile || !boardFile) {
     ShowMessageBox(g, 6, 42,
                    {{1, 0, "ATTENTION !!!", 0, 3},
                     {3, 0, sj("練習用データがありません"), 0, 7},

@@ -28,6 +28,17 @@ bool FileExists(Game& g, std::string_view name) {
   return !g.p.FindFirst(name).empty();
 }
 
+bool FileExistsOnDisk(Game& g, std::string_view name, int& error) {
+  ErrorCatcher catcher(g);
+  const bool listed = FileExists(g, name);
+  error = catcher.error();
+  return listed && error == 0;
+}
+
+void ShowDiskError(Game& g, int error) {
+  ShowMessageBox(g, 3, 42, {{1, 0, platform::sj("ディスクを読めません") + NumberText(error), 0, 7}});
+}
+
 std::string NumberText(int32_t value) {
   if (value < 0) return "-" + std::to_string(-int64_t(value));
   return " " + std::to_string(value);

@@ -33,6 +33,10 @@ class ErrorCatcher {
 // Whether a file of that name lies in the current directory. A name that is not a
 // valid DOS file name is never there.
 bool FileExists(Game& g, std::string_view name);
+// FileExists that raises nothing: a drive that cannot be read (its folder gone, no
+// medium) gives false and its error number in `error` (0 otherwise). Not for use
+// inside an ErrorCatcher.
+bool FileExistsOnDisk(Game& g, std::string_view name, int& error);
 
 // A number as the game prints numbers: a space (or "-") and the digits.
 std::string NumberText(int32_t value);
@@ -49,6 +53,8 @@ struct BoxLine {
 // Closes the open box and opens one at row 13, column 6 (colour 7 on 0, thick frame)
 // with those lines.
 void ShowMessageBox(Game& g, int height, int width, std::initializer_list<BoxLine> lines);
+// The box that tells of a drive that cannot be read, with the error's number.
+void ShowDiskError(Game& g, int error);
 
 // A list opened as a free-standing window at row 2: its result (an item, 0 for an
 // escape, -k for menu-bar entry k), with `highlight` the item shown first.

@@ -70,7 +70,13 @@ std::string SizeLevelLine(int n, int level, bool spaced) {
 
 CommandResult LoadBackup(Game& g) {
   GameState& gs = g.gs;
-  if (!FileExists(g, kBackupFile)) {
+  int diskError = 0;
+  const bool present = FileExistsOnDisk(g, kBackupFile, diskError);
+  if (diskError != 0) {
+    ShowDiskError(g, diskError);
+    return CommandResult::Reopen();
+  }
+  if (!present) {
     ShowOneLine(g, sj("バックアップファイルがありません"));
     return CommandResult::Reopen();
   }
@@ -131,7 +137,13 @@ CommandResult SaveBackup(Game& g) {
 
 CommandResult ShowBackupInfo(Game& g) {
   platform::Platform& p = g.p;
-  if (!FileExists(g, kBackupFile)) return CommandResult::Reopen();
+  int diskError = 0;
+  const bool present = FileExistsOnDisk(g, kBackupFile, diskError);
+  if (diskError != 0) {
+    ShowDiskError(g, diskError);
+    return CommandResult::Reopen();
+  }
+  if (!present) return CommandResult::Reopen();
   platform::Bytes name, date;
   int32_t n = 0, level = 0;
   bool readable = false;

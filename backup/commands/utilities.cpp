@@ -54,7 +54,7 @@ CommandResult ErasePuzzleData(Game& g) {
     }
     if (listError != 0) {
       // A drive that cannot be read is told of; nothing is erased.
-      ShowMessageBox(g, 3, 42, {{1, 0, sj("ディスクを読めません") + NumberText(listError), 0, 7}});
+      ShowDiskError(g, listError);
       return CommandResult::Reopen();
     }
     const int16_t chosen = ChooseFromList(g, g.FileList, kListColumn, 1);

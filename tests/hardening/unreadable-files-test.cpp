@@ -164,5 +164,33 @@ TEST(UnreadableFiles, StartUpPassesOverAnUnreadableTitleAndBackgrounds) {
   EXPECT_EQ(end.report, "");
 }
 
+TEST(UnreadableFiles, ADriveWhoseFolderIsGoneIsToldOfByEveryCommandThatReadsIt) {
+  struct Case {
+    const char* label;
+    std::function<void(Game&)> command;
+    const char* shown;
+    std::vector<uint8_t> keys;
+  } cases[] = {
+      {"new game", [](Game& g) { NewGame(g); }, "ディスクを読めません 71", {}},
+      {"backup load", [](Game& g) { LoadBackup(g); }, "ディスクを読めません 71", {}},
+      {"backup information", [](Game& g) { ShowBackupInfo(g); }, "ディスクを読めません 71", {}},
+      {"backup save", [](Game& g) { SaveBackup(g); }, "バックアップを保存できませんでした", {scan::kReturn}},
+      {"training", [](Game& g) { TrainingGame(g); }, "ディスクを読めません 71", {}},
+      {"erase", [](Game& g) { ErasePuzzleData(g); }, "ディスクを読めません 71", {}},
+  };
+  for (const Case& c : cases) {
+    PlayRig rig;
+    gameOnDisk(rig);
+    const BoardTable board = rig.g.Board;
+    std::filesystem::remove_all(rig.folder);
+    for (uint8_t k : c.keys) rig.press(k);
+    EXPECT_EQ(rig.run([&] { c.command(rig.g); }), PlayRig::End::Returned) << c.label << "\n" << screenText(rig.m);
+    EXPECT_TRUE(screenHas(rig.m, c.shown)) << c.label << "\n" << screenText(rig.m);
+    EXPECT_EQ(rig.g.gs.PuzzleName, "PLAIN.GR4") << c.label;
+    EXPECT_EQ(rig.g.Board.cell, board.cell) << c.label;
+    EXPECT_EQ(rig.g.gs.GameRunning, -1) << c.label;
+  }
+}
+
 }  // namespace
 }  // namespace tx::game::playtest

@@ -427,8 +427,11 @@ bool isReplacementWorkName(const std::string& hostName) {
 }
 
 std::error_code WriteFileAtomically(const std::filesystem::path& folder, const std::string& name,
-                                    std::span<const uint8_t> bytes) {
+                                    std::span<const uint8_t> bytes, const std::function<void()>& afterStep) {
   auto fail = [](int e) { return std::error_code(e, std::generic_category()); };
+  auto stepDone = [&] {
+    if (afterStep) afterStep();
+  };
   if (!HostFiles::isPlainName(name) || isReplacementWorkName(name)) return fail(EINVAL);
   Folder dir(folder);
   if (dir.fd() < 0) return fail(errno);
@@ -437,6 +440,7 @@ std::error_code WriteFileAtomically(const std::filesystem::path& folder, const s
   int fd;
   if (int e = openWork(dir.fd(), name, mode, fd); e != 0) return fail(e);
   HostFile file(fd);
+  stepDone();
   int error = 0;
   size_t done = 0;
   while (error == 0 && done < bytes.size()) {
@@ -446,14 +450,22 @@ std::error_code WriteFileAtomically(const std::filesystem::path& folder, const s
     else if (n == 0) error = ENOSPC;
     else done += size_t(n);
   }
-  if (error == 0) error = flushFile(fd);
+  if (error == 0) {
+    stepDone();
+    error = flushFile(fd);
+  }
   file.close();
-  if (error == 0) error = renameWork(dir.fd(), name);
+  if (error == 0) {
+    stepDone();
+    error = renameWork(dir.fd(), name);
+  }
   if (error != 0) {
     ::unlinkat(dir.fd(), replacementWorkName(name).c_str(), 0);
     return fail(error);
   }
+  stepDone();
   flushFolder(dir.fd());
+  stepDone();
   return {};
 }
 

@@ -128,8 +128,10 @@ bool isReplacementWorkName(const std::string& hostName);
 // too_many_symbolic_link_levels for a link), a read-only existing file
 // (permission_denied). Gives no error when the new file is in place; otherwise the errno
 // of the step that failed (no_space_on_device for a full disk), the old file untouched
-// and nothing left beside it.
+// and nothing left beside it. afterStep, when given, is called after each step that
+// changes the disk (the work file made, its bytes written, flushed, renamed, the folder
+// flushed), so a test can stop the program between any two of them.
 std::error_code WriteFileAtomically(const std::filesystem::path& folder, const std::string& name,
-                                    std::span<const uint8_t> bytes);
+                                    std::span<const uint8_t> bytes, const std::function<void()>& afterStep = {});
 
 }  // namespace tx::machine

@@ -186,6 +186,33 @@ TEST_F(HostReplaceTest, AReplaceKilledAtEveryStepLeavesTheOldOrTheNewFile) {
   EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
 }
 
+TEST_F(HostReplaceTest, WriteFileAtomicallyKilledAtEveryStepLeavesTheOldOrTheNewFile) {
+  const std::string oldBytes = "old", newBytes(5000, 'N');
+  int steps = 0;
+  writeHost(driveA / "TOOL.DAT", oldBytes);
+  ASSERT_FALSE(WriteFileAtomically(driveA, "TOOL.DAT", bytesOf(newBytes), [&] { ++steps; }));
+  ASSERT_EQ(steps, 5);
+  std::set<std::string> seen;
+  for (int k = 0; k <= steps; ++k) {
+    writeHost(driveA / "TOOL.DAT", oldBytes);
+    const auto end = runInChild([&]() -> std::string {
+      int count = 0;
+      const auto ec = WriteFileAtomically(driveA, "TOOL.DAT", bytesOf(newBytes), [&] {
+        if (count++ == k) ::raise(SIGKILL);
+      });
+      return ec ? ec.message() : "";
+    });
+    EXPECT_EQ(end.killed, k < steps) << "step " << k;
+    EXPECT_EQ(end.report, "") << "step " << k;
+    const std::string now = readHost(driveA / "TOOL.DAT");
+    EXPECT_TRUE(now == oldBytes || now == newBytes) << "step " << k << ": " << now.size() << " bytes";
+    seen.insert(now == oldBytes ? "old" : "new");
+    boot();  // the next start
+    EXPECT_EQ(folderOf(driveA).size(), 1u) << "step " << k << ": a leftover survived the start";
+  }
+  EXPECT_EQ(seen, (std::set<std::string>{"old", "new"}));
+}
+
 TEST_F(HostReplaceTest, ADosReplaceRefusedOrDroppedLeavesTheOldFileAlone) {
   struct Case {
     const char* label;

@@ -60,9 +60,9 @@ bool isReadOnly(int folderFd, const std::string& name, const struct stat& st) {
 constexpr std::string_view kWorkPrefix = ".tesserix-new.";
 
 // Why an existing entry may not be replaced (0: it may, or there is none). Gives the
-// permission bits of the file it would replace.
+// permission bits of the file it would replace, 0 when there is none.
 int refuseReplacing(int folderFd, const std::string& name, mode_t& mode) {
-  mode = 0644;
+  mode = 0;
   struct stat st {};
   if (::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return errno == ENOENT ? 0 : errno;
   if (S_ISLNK(st.st_mode)) return ELOOP;
@@ -78,10 +78,12 @@ int openWork(int folderFd, const std::string& name, mode_t mode, int& fd) {
   fd = -1;
   const std::string work = replacementWorkName(name);
   if (::unlinkat(folderFd, work.c_str(), 0) != 0 && errno != ENOENT) return errno;
-  fd = ::openat(folderFd, work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+  fd = ::openat(folderFd, work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                mode ? 0600 : 0644);
   if (fd < 0) return errno;
-  // The new file keeps the old one's permissions, so replacing changes only the bytes.
-  ::fchmod(fd, mode & 0777);
+  // A new file replacing an old one keeps its permissions, so replacing changes only
+  // the bytes; a first one is made as create makes it.
+  if (mode) ::fchmod(fd, mode & 0777);
   return 0;
 }
 

@@ -97,6 +97,11 @@ TEST_F(HostReplaceTest, AReplacedFileKeepsItsPermissions) {
   ASSERT_FALSE(WriteFileAtomically(driveA, "OLD.DAT", bytesOf("new")));
   EXPECT_EQ(fs::status(driveA / "OLD.DAT").permissions(),
             fs::perms::owner_read | fs::perms::owner_write | fs::perms::others_read);
+  // A first file is made as any new file is, under the user's mask.
+  const mode_t mask = ::umask(077);
+  ASSERT_FALSE(WriteFileAtomically(driveA, "FIRST.DAT", bytesOf("new")));
+  ::umask(mask);
+  EXPECT_EQ(fs::status(driveA / "FIRST.DAT").permissions(), fs::perms::owner_read | fs::perms::owner_write);
 }
 
 TEST_F(HostReplaceTest, AWriteThatRunsOutOfRoomKeepsTheOldFileAndLeavesNothing) {

@@ -133,8 +133,9 @@ TEST(PlayPuzzleFile, AReadErrorPartWayLeavesWhatWasReadAndTheProgramGoesOn) {
       const int want = y < c.linesDrawn ? drawn.pixel(7, y) : 0;
       EXPECT_EQ(shown.pixel(7, y), want) << c.label << ", line " << y;
     }
-    if (c.linesDrawn == 0)
+    if (c.linesDrawn == 0) {
       for (int i = 0; i < 16; ++i) EXPECT_EQ(rig.p.paletteEntry(i), 0x111 * (i % 15)) << c.label;
+    }
   }
 }
 

@@ -1,7 +1,10 @@
-// The cost of composing one 640x400 frame: every text cell in use (one- and two-cell
-// characters, colours, reverse and blinking cells) over a busy graphics page.
+// The cost of composing frames, against the floor of copying 1 MiB (a frame is 1,000 KiB
+// of pixels): a full frame with every text cell in use (one- and two-cell characters,
+// colours, reverse and blinking cells) over a busy graphics page; a frame in which
+// nothing changed; one in which the cursor blinked and one text row was written.
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 #include "machine/machine.h"
@@ -10,6 +13,8 @@
 namespace {
 
 using tx::machine::Machine;
+
+constexpr uint64_t kFrameUs = 17'724;  // one frame of the 56.42 Hz display
 
 void fillScreen(Machine& m) {
   for (int p = 0; p < 4; ++p) {
@@ -33,6 +38,16 @@ void fillScreen(Machine& m) {
   m.display.cursor.shown = true;
 }
 
+void BM_Memcpy1MiB(benchmark::State& state) {
+  std::vector<uint8_t> from(1 << 20, 0x5A), to(1 << 20);
+  for (auto _ : state) {
+    std::memcpy(to.data(), from.data(), from.size());
+    benchmark::DoNotOptimize(to.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Memcpy1MiB)->Unit(benchmark::kMicrosecond);
+
 void BM_ComposeFrame(benchmark::State& state) {
   tx::machine::MachineConfig config;
   config.mouse = tx::machine::MouseKind::None;
@@ -43,10 +58,55 @@ void BM_ComposeFrame(benchmark::State& state) {
   for (auto _ : state) {
     tx::machine::composeFrame(m, now, frame);
     benchmark::DoNotOptimize(frame.data());
-    now += 17'724;  // one frame of the 56.42 Hz display
+    now += kFrameUs;
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
 }
 BENCHMARK(BM_ComposeFrame)->Unit(benchmark::kMicrosecond);
+
+// Nothing blinks (the cursor steady, no blinking cells), so time alone changes nothing.
+void BM_ComposeUnchanged(benchmark::State& state) {
+  tx::machine::MachineConfig config;
+  config.mouse = tx::machine::MouseKind::None;
+  Machine m(config);
+  fillScreen(m);
+  m.display.cursor.blink = false;
+  for (int cell = 0; cell < 2000; ++cell) {
+    uint32_t at = (uint32_t(tx::machine::Memory::kAttrSeg) << 4) + uint32_t(cell) * 2;
+    m.memory.write8(at, uint8_t(m.memory.read8(at) & ~0x02));
+  }
+  tx::machine::FrameComposer composer;
+  composer.update(m, 0);
+  uint64_t now = 0;
+  size_t bands = 0;
+  for (auto _ : state) {
+    now += kFrameUs;
+    bands += composer.update(m, now).size();
+  }
+  if (bands) state.SkipWithError("an unchanged screen was composed again");
+}
+BENCHMARK(BM_ComposeUnchanged)->Unit(benchmark::kMicrosecond);
+
+// Each step: the cursor moves one cell on row 10 and row 20 gets a new character.
+void BM_ComposeFewRows(benchmark::State& state) {
+  tx::machine::MachineConfig config;
+  config.mouse = tx::machine::MouseKind::None;
+  Machine m(config);
+  fillScreen(m);
+  m.display.cursor.blink = false;
+  tx::machine::FrameComposer composer;
+  composer.update(m, 0);
+  uint64_t now = 0;
+  int step = 0, lines = 0;
+  for (auto _ : state) {
+    ++step;
+    m.display.cursor.offset = uint16_t(2 * (10 * 80 + step % 80));
+    m.text.setCell(20, step % 80, uint16_t('A' + step % 26), 0xE1);
+    now += kFrameUs;
+    for (const auto& b : composer.update(m, now)) lines += b.count;
+  }
+  state.counters["lines"] = benchmark::Counter(double(lines), benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ComposeFewRows)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -136,7 +136,6 @@ bool WindowHost::create(std::string& error) {
       mode.refresh_rate > 0)
     framePeriodUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
   x11Watch_.watch(window_);
-  frame_.assign(size_t(kW) * kH, 0);
   audio_ = std::make_unique<AudioOut>(settings_.volume);
   SDL_StartTextInput();
   return true;
@@ -156,7 +155,7 @@ void WindowHost::attach(machine::Machine& m, ScriptPlayer* player, TraceLog* tra
   player_ = player;
   trace_ = trace;
   paced_ = false;
-  watch_.invalidate();
+  composer_.invalidate();
 }
 
 uint64_t WindowHost::hostUs() const {
@@ -421,13 +420,18 @@ void WindowHost::presentIfDue(bool force) {
   if (!force && now < nextFrameUs_) return;
   expireNote();
   nextFrameUs_ = std::max(nextFrameUs_ + framePeriodUs_, now + framePeriodUs_ / 2);
-  if (m_ && watch_.changed(*m_, m_->clock.now())) {
-    machine::composeFrame(*m_, m_->clock.now(), frame_);
-    SDL_UpdateTexture(texture_, nullptr, frame_.data(), kW * int(sizeof(uint32_t)));
-    redraw();
-  } else if (force) {
-    redraw();
+  if (uploadChanges() || force) redraw();
+}
+
+bool WindowHost::uploadChanges() {
+  if (!m_) return false;
+  const auto& bands = composer_.update(*m_, m_->clock.now());
+  const auto frame = composer_.frame();
+  for (const auto& b : bands) {
+    SDL_Rect r{0, b.first, kW, b.count};
+    SDL_UpdateTexture(texture_, &r, frame.data() + size_t(b.first) * kW, kW * int(sizeof(uint32_t)));
   }
+  return !bands.empty();
 }
 
 void WindowHost::redraw() {

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "host/button-hold.h"
-#include "host/frame-watch.h"
 #include "host/options.h"
 #include "host/sdl-audio.h"
 #include "host/seamless-pointer.h"
 #include "host/typed-keys.h"
 #include "host/x11-window-watch.h"
 #include "machine/host-link.h"
+#include "machine/video-out.h"
 
 namespace tx::machine {
 class Machine;
@@ -75,6 +75,8 @@ class WindowHost : public machine::HostLink {
   void feedButtons();
   void releaseInputs();
   void presentIfDue(bool force);
+  // Composes what changed and puts those lines into the texture; whether any did.
+  bool uploadChanges();
   void redraw();
   void toggleFullscreen();
   void saveScreenshot();
@@ -95,8 +97,7 @@ class WindowHost : public machine::HostLink {
   ScriptPlayer* player_ = nullptr;
   TraceLog* trace_ = nullptr;
 
-  FrameWatch watch_;
-  std::vector<uint32_t> frame_;
+  machine::FrameComposer composer_;
   uint64_t framePeriodUs_ = 16'667;
   uint64_t nextFrameUs_ = 0;
 

@@ -1,6 +1,8 @@
 // The composed monitor picture: graphics through the palette, the text layer over it.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <random>
 #include <vector>
 
 #include "support/machine-fixture.h"
@@ -148,6 +150,173 @@ TEST_F(VideoOutTest, TooSmallABufferIsLeftAlone) {
   std::vector<uint32_t> small(100, 7);
   composeFrame(*m, 0, small);
   EXPECT_EQ(small[0], 7u);
+}
+
+
+// A busy screen: every plane byte, palette entry and text cell set to something, with
+// reverse, blinking, underlined and vertical-line cells, two-cell characters and the
+// cursor.
+void fillBusy(Machine& m, uint32_t seed) {
+  std::mt19937 rng(seed);
+  for (int page = 0; page < 2; ++page)
+    for (int p = 0; p < 4; ++p)
+      for (int i = 0; i < Display::kPlaneBytes; ++i) m.display.plane(page, p)[i] = uint8_t(rng());
+  for (auto& e : m.display.palette) e = uint16_t(rng() & 0xFFF);
+  for (int r = 0; r < 25; ++r)
+    for (int c = 0; c < 80; ++c) {
+      uint8_t attr = uint8_t(rng());
+      if (c + 1 < 80 && rng() % 4 == 0) {
+        m.text.putChar(r, c, 0x8341 + uint16_t(rng() % 80), attr);
+        ++c;
+      } else {
+        m.text.setCell(r, c, uint16_t(0x20 + rng() % 0xC0), attr);
+      }
+    }
+  m.display.cursor = {.offset = uint16_t(2 * (rng() % 2000)), .shown = true, .blink = true, .firstLine = 3, .lastLine = 9};
+}
+
+// The vector path and the plain one give the same pixels, frame after frame (the blink
+// and cursor phases change with time).
+TEST_F(VideoOutTest, VectorAndPlainComposingAgree) {
+  fillBusy(*m, 7);
+  std::vector<uint32_t> plain(640 * 400);
+  for (uint64_t t : {uint64_t(0), uint64_t(500'000), uint64_t(1'400'000)}) {
+    for (bool graphics : {true, false}) {
+      m->display.graphicsOn = graphics;
+      allowVectorCompose(false);
+      composeFrame(*m, t, plain);
+      allowVectorCompose(true);
+      compose(t);
+      ASSERT_EQ(frame, plain) << "at " << t << " us, graphics " << graphics;
+    }
+  }
+}
+
+class FrameComposerTest : public VideoOutTest {
+ protected:
+  // The composer's frame must be the full composition of the same moment.
+  void expectCurrent(uint64_t t, const char* what) {
+    compose(t);
+    ASSERT_TRUE(std::equal(frame.begin(), frame.end(), composer.frame().begin())) << what;
+  }
+  int changedLines() const {
+    int n = 0;
+    for (const auto& b : bands) n += b.count;
+    return n;
+  }
+  std::vector<LineBand> update(uint64_t t) { return bands = composer.update(*m, t); }
+  FrameComposer composer;
+  std::vector<LineBand> bands;
+};
+
+// Each change shows on the lines it touches and on no others, and the kept frame is
+// always the whole picture.
+TEST_F(FrameComposerTest, ComposesOnlyTheLinesThatChanged) {
+  fillBusy(*m, 11);
+  m->display.cursor.blink = false;
+  for (int cell = 0; cell < 2000; ++cell) m->memory.write8(0xA200, uint16_t(2 * cell), m->memory.read8(0xA200, uint16_t(2 * cell)) & ~0x02);
+  update(0);
+  ASSERT_EQ(changedLines(), 400) << "the first update composes everything";
+  expectCurrent(0, "first");
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    std::vector<LineBand> expected;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}, {}},
+      {"plain RAM", [&] { m->memory.write8(0x1000, 0, 0x55); }, {}},
+      {"a plane byte of the other page", [&] { m->display.plane(1, 2)[100] ^= 0x80; }, {}},
+      {"a plane byte of line 7", [&] { m->display.plane(0, 3)[7 * 80 + 5] ^= 0x01; }, {{7, 1}}},
+      {"two lines apart", [&] { m->display.plane(0, 0)[0] ^= 1, m->display.plane(0, 1)[399 * 80 + 79] ^= 1; },
+       {{0, 1}, {399, 1}}},
+      {"a text cell of row 3", [&] { m->text.setCell(3, 40, 'Q', 0xE1); }, {{48, 16}}},
+      {"an attribute of row 24", [&] { m->memory.write8(0xA200, 2 * (24 * 80 + 1), 0x45); }, {{384, 16}}},
+      {"the cursor from row 0 to row 1",
+       [&] { m->display.cursor.offset = 0, composer.update(*m, 0), m->display.cursor.offset = 160; },
+       {{0, 32}}},
+      {"the cursor's lines", [&] { m->display.cursor.lastLine = 15; }, {{16, 16}}},
+      {"a palette entry", [&] { m->display.palette[3] ^= 0x0F0; }, {{0, 400}}},
+      {"the shown page", [&] { m->display.shownPage = 1; }, {{0, 400}}},
+      {"text off", [&] { m->display.textOn = false; }, {{0, 400}}},
+      {"a text cell while text is off", [&] { m->text.setCell(5, 5, 'Z', 0xE1); }, {}},
+      {"text on again", [&] { m->display.textOn = true; }, {{0, 400}}},
+      {"graphics off", [&] { m->display.graphicsOn = false; }, {{0, 400}}},
+      {"a plane byte while graphics are off", [&] { m->display.plane(1, 0)[0] ^= 0xFF; }, {}},
+      {"graphics on again", [&] { m->display.graphicsOn = true; }, {{0, 400}}},
+  };
+  for (const auto& c : cases) {
+    c.change();
+    EXPECT_EQ(update(0), c.expected) << c.what;
+    expectCurrent(0, c.what);
+    EXPECT_TRUE(update(0).empty()) << c.what << ", asked again";
+  }
+}
+
+// Time alone changes the picture only where something blinks: the rows of blinking
+// cells when their phase turns, the cursor's row when it does.
+TEST_F(FrameComposerTest, TimeRecomposesOnlyBlinkingRows) {
+  struct Case {
+    const char* what;
+    std::function<void()> setUp;
+    std::vector<LineBand> expected[3];  // as frames 24, 48 and 72 begin
+  };
+  const Case cases[] = {
+      {"nothing blinks", [] {}, {}},
+      {"a steady cursor", [&] { m->display.cursor = {.offset = 160, .shown = true, .blink = false}; }, {}},
+      {"a hidden blinking cursor", [&] { m->display.cursor = {.offset = 160, .shown = false, .blink = true}; }, {}},
+      {"a shown blinking cursor on row 1", [&] { m->display.cursor = {.offset = 160, .shown = true, .blink = true}; },
+       {{{16, 16}}, {{16, 16}}, {{16, 16}}}},
+      {"a blinking cell on row 24", [&] { m->text.setCell(24, 79, 'B', 0xE3); }, {{}, {}, {{384, 16}}}},
+      {"a blinking secret cell", [&] { m->text.setCell(24, 79, 'B', 0xE2); }, {}},
+      {"a blinking cell, text off",
+       [&] {
+         m->text.setCell(24, 79, 'B', 0xE3);
+         m->display.textOn = false;
+       },
+       {}},
+  };
+  // Frame 24 begins at 425,382 us, frame 48 at 850,763, frame 72 at 1,276,144 us.
+  const uint64_t phase1 = 425'382, phase2 = 850'763, phase3 = 1'276'144;
+  for (const auto& c : cases) {
+    m->text.clear();
+    m->display.cursor = {};
+    m->display.textOn = true;
+    c.setUp();
+    composer.invalidate();
+    update(0);
+    EXPECT_TRUE(update(phase1 - 1).empty()) << c.what;
+    const uint64_t at[] = {phase1, phase2, phase3};
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(update(at[i]), c.expected[i]) << c.what << ", phase " << i + 1;
+      expectCurrent(at[i], c.what);
+    }
+  }
+}
+
+// Random changes of everything the picture depends on, with time moving on: after every
+// update the kept frame is exactly the full composition.
+TEST_F(FrameComposerTest, KeptFrameIsAlwaysTheWholePicture) {
+  fillBusy(*m, 3);
+  std::mt19937 rng(5);
+  uint64_t t = 0;
+  for (int step = 0; step < 300; ++step) {
+    switch (rng() % 9) {
+      case 0: m->display.plane(int(rng() % 2), int(rng() % 4))[rng() % Display::kPlaneBytes] = uint8_t(rng()); break;
+      case 1: m->text.setCell(int(rng() % 25), int(rng() % 80), uint16_t(0x20 + rng() % 0x60), uint8_t(rng())); break;
+      case 2: m->display.palette[rng() % 16] = uint16_t(rng() & 0xFFF); break;
+      case 3: m->display.cursor.offset = uint16_t(2 * (rng() % 2100)); break;
+      case 4: m->display.shownPage = int(rng() % 2); break;
+      case 5: m->display.textOn = rng() % 4 != 0; break;
+      case 6: m->display.graphicsOn = rng() % 4 != 0; break;
+      case 7: m->display.cursor.shown = rng() % 2; break;
+      default: break;
+    }
+    t += rng() % 200'000;
+    composer.update(*m, t);
+    compose(t);
+    ASSERT_TRUE(std::equal(frame.begin(), frame.end(), composer.frame().begin())) << "step " << step;
+  }
 }
 
 }  // namespace

@@ -164,6 +164,9 @@ bool ScriptPlayer::advance(Step& s, bool idle) {
 
 void ScriptPlayer::onPoll(bool idle) {
   ++polls_;
+  // A busy program polls every few microseconds of machine time; a step that waits for
+  // a time (or, settling, for an idle poll) has nothing to do before then.
+  if (!idle && m_.clock.now() < quietUntilUs_) return;
   for (;;) {
     if (steps_.empty()) expandNextLine();
     Step& s = steps_.front();
@@ -171,10 +174,21 @@ void ScriptPlayer::onPoll(bool idle) {
       active_ = true;
       startUs_ = m_.clock.now();
       startPoll_ = polls_;
+      quietUntilUs_ = quietUntil(s);
     }
     if (!advance(s, idle)) return;
     steps_.pop_front();
     active_ = false;
+    quietUntilUs_ = 0;
+  }
+}
+
+uint64_t ScriptPlayer::quietUntil(const Step& s) const {
+  switch (s.kind) {
+    case Step::Settle: return startUs_ + kSettleLimitUs;
+    case Step::Hold:
+    case Step::Wait: return startUs_ + s.us;
+    default: return 0;
   }
 }
 

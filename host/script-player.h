@@ -45,6 +45,9 @@ class ScriptPlayer {
   // Runs an instant step or tests a waiting one; true when it is done.
   bool advance(Step& s, bool idle);
   [[noreturn]] void fail(const ScriptLine& l, const std::string& why);
+  // The machine time before which the started step s cannot end at a poll that is not
+  // idle.
+  uint64_t quietUntil(const Step& s) const;
 
   machine::Machine& m_;
   std::vector<ScriptLine> lines_;
@@ -53,6 +56,7 @@ class ScriptPlayer {
   bool active_ = false;  // the front step has started
   uint64_t startUs_ = 0;
   uint64_t startPoll_ = 0;
+  uint64_t quietUntilUs_ = 0;
   uint64_t polls_ = 0;
   std::string failure_;
 };

@@ -6,6 +6,7 @@ namespace tx::machine {
 
 std::optional<int> Pic8259::pendingLine() const {
   uint8_t req = uint8_t(irr & ~imr);
+  if (!req) return std::nullopt;  // the common case at a poll: nothing requested
   for (int i = 0; i < 8; ++i) {
     uint8_t bit = uint8_t(1 << i);
     if (isr & bit) return std::nullopt;  // fully nested: this and lower priorities wait
@@ -104,6 +105,7 @@ void PicPair::setLevel(int line, bool high) {
 }
 
 std::optional<uint8_t> PicPair::pending() const {
+  if (!anyRequest()) return std::nullopt;
   Pic8259 master = pics_[0];
   if (pics_[1].pendingLine()) master.irr |= 0x80;
   auto line = master.pendingLine();
@@ -114,6 +116,7 @@ std::optional<uint8_t> PicPair::pending() const {
 }
 
 std::optional<uint8_t> PicPair::acknowledge() {
+  if (!anyRequest()) return std::nullopt;
   Pic8259 probe = pics_[0];
   bool slaveWants = pics_[1].pendingLine().has_value();
   if (slaveWants) probe.irr |= 0x80;

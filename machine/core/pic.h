@@ -47,6 +47,11 @@ class PicPair {
   // Acknowledges the pending interrupt: moves it from IRR to ISR and gives its vector.
   std::optional<uint8_t> acknowledge();
 
+  // Whether either controller holds an unmasked request at all (most polls find none).
+  bool anyRequest() const {
+    return uint8_t(pics_[0].irr & ~pics_[0].imr) != 0 || uint8_t(pics_[1].irr & ~pics_[1].imr) != 0;
+  }
+
   Pic8259& master() { return pics_[0]; }
   Pic8259& slave() { return pics_[1]; }
   const Pic8259& master() const { return pics_[0]; }

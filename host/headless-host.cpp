@@ -15,7 +15,10 @@ void HeadlessHost::onPoll(bool idle) {
   if (now >= maxTimeUs_) throw machine::PowerOff{3};
   // Nothing renders the tones without a window: drop those that have sounded, as the
   // audio side does, or a long run keeps every tone it ever played.
-  if (now > 1'000'000) m_.beeper.forgetBefore(now - 1'000'000);
+  if (now >= forgetAtUs_) {
+    if (now > 1'000'000) m_.beeper.forgetBefore(now - 1'000'000);
+    forgetAtUs_ = now + 100'000;
+  }
   player_.onPoll(idle);
 }
 

@@ -25,6 +25,7 @@ class HeadlessHost : public machine::HostLink {
   ScriptPlayer& player_;
   TraceLog* trace_;
   uint64_t maxTimeUs_;
+  uint64_t forgetAtUs_ = 0;  // tones are let go every 100 ms, not at every poll
 };
 
 }  // namespace tx::host

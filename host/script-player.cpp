@@ -20,7 +20,7 @@ Step makeStep(Step::Kind kind, const ScriptLine* line, uint64_t us = 0) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(machine::Machine& m, std::vector<ScriptLine> lines)
-    : m_(m), lines_(std::move(lines)) {}
+    : m_(m), clock_(m.clock), lines_(std::move(lines)) {}
 
 void ScriptPlayer::pushKey(const ScriptLine& l, const KeyStroke& k) {
   Step press = makeStep(Step::Press, &l);
@@ -162,11 +162,7 @@ bool ScriptPlayer::advance(Step& s, bool idle) {
   return true;
 }
 
-void ScriptPlayer::onPoll(bool idle) {
-  ++polls_;
-  // A busy program polls every few microseconds of machine time; a step that waits for
-  // a time (or, settling, for an idle poll) has nothing to do before then.
-  if (!idle && m_.clock.now() < quietUntilUs_) return;
+void ScriptPlayer::play(bool idle) {
   for (;;) {
     if (steps_.empty()) expandNextLine();
     Step& s = steps_.front();

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "host/script.h"
+#include "machine/core/clock.h"
 
 namespace tx::machine {
 class Machine;
@@ -25,7 +26,13 @@ class ScriptPlayer {
 
   // The host's turn at a poll. Throws PowerOff: 0 when the script is done, 1 when a
   // line failed (failure() says why).
-  void onPoll(bool idle);
+  void onPoll(bool idle) {
+    ++polls_;
+    // A busy program polls every few microseconds of machine time; a step that waits
+    // for a time (or, settling, for an idle poll) has nothing to do before then.
+    if (!idle && clock_.now() < quietUntilUs_) return;
+    play(idle);
+  }
 
   const std::string& failure() const { return failure_; }
 
@@ -40,6 +47,7 @@ class ScriptPlayer {
   };
 
  private:
+  void play(bool idle);
   void expandNextLine();
   void pushKey(const ScriptLine& l, const KeyStroke& k);
   // Runs an instant step or tests a waiting one; true when it is done.
@@ -50,6 +58,7 @@ class ScriptPlayer {
   uint64_t quietUntil(const Step& s) const;
 
   machine::Machine& m_;
+  const machine::Clock& clock_;
   std::vector<ScriptLine> lines_;
   size_t nextLine_ = 0;
   std::deque<Step> steps_;

@@ -31,17 +31,12 @@ void Machine::spend(uint64_t us) {
   interruptWindow();
 }
 
-void Machine::interruptWindow() {
+void Machine::takeInterrupts() {
   while (cpu.regs.interruptsEnabled()) {
     auto vec = pic.acknowledge();
     if (!vec) break;
     cpu.interrupt(*vec);
   }
-}
-
-void Machine::poll() {
-  if (host_ && cpu.guestDepth() == 0) host_->onPoll(false);
-  interruptWindow();
 }
 
 bool Machine::pollKeyboard() {

@@ -90,11 +90,16 @@ class Machine {
   void spend(uint64_t us);
   // Delivers every interrupt that may be taken now (IF set, line unmasked and not
   // blocked by one in service).
-  void interruptWindow();
+  void interruptWindow() {
+    if (pic.anyRequest()) takeInterrupts();  // most windows find nothing requested
+  }
   // A poll of the running program: the host's turn (when no guest routine is active)
   // and an interrupt window; the caller charges its own cost. For keyboard polls use
   // pollKeyboard(), which charges the key poll's.
-  void poll();
+  void poll() {
+    if (host_ && cpu.guestDepth() == 0) host_->onPoll(false);
+    interruptWindow();
+  }
   // A keyboard poll: gives the host its turn (idle when no key is waiting) and reports
   // whether a key is waiting now.
   bool pollKeyboard();
@@ -110,6 +115,8 @@ class Machine {
   std::vector<std::string> pendingCommands;
 
  private:
+  void takeInterrupts();
+
   MachineConfig config_;
   HostLink* host_ = nullptr;
   std::vector<std::unique_ptr<Device>> devices_;

@@ -17,7 +17,7 @@ void Clock::cancel(EventId id) {
   when_.erase(it);
 }
 
-void Clock::advanceTo(uint64_t at) {
+void Clock::runEventsTo(uint64_t at) {
   while (!events_.empty() && events_.begin()->first.at <= at) {
     auto node = events_.extract(events_.begin());
     when_.erase(node.key().id);
@@ -27,8 +27,5 @@ void Clock::advanceTo(uint64_t at) {
   if (at > now_) now_ = at;
 }
 
-void Clock::advance(uint64_t us) { advanceTo(now_ + us); }
-
-uint64_t Clock::nextEventTime() const { return events_.empty() ? UINT64_MAX : events_.begin()->first.at; }
 
 }  // namespace tx::machine

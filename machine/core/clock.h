@@ -20,14 +20,23 @@ class Clock {
   void cancel(EventId id);
 
   // Moves time forward by us, running due events in time order.
-  void advance(uint64_t us);
+  void advance(uint64_t us) { advanceTo(now_ + us); }
   // Moves time to `at` if it lies ahead.
-  void advanceTo(uint64_t at);
+  void advanceTo(uint64_t at) {
+    // Most stretches of time end before the next event.
+    if (events_.empty() || events_.begin()->first.at > at) {
+      if (at > now_) now_ = at;
+      return;
+    }
+    runEventsTo(at);
+  }
 
   // Earliest pending event time, or UINT64_MAX.
-  uint64_t nextEventTime() const;
+  uint64_t nextEventTime() const { return events_.empty() ? UINT64_MAX : events_.begin()->first.at; }
 
  private:
+  void runEventsTo(uint64_t at);
+
   struct Key {
     uint64_t at;
     EventId id;

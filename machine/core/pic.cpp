@@ -115,8 +115,7 @@ std::optional<uint8_t> PicPair::pending() const {
   return uint8_t(master.vectorBase + *line);
 }
 
-std::optional<uint8_t> PicPair::acknowledge() {
-  if (!anyRequest()) return std::nullopt;
+std::optional<uint8_t> PicPair::acknowledgeRequest() {
   Pic8259 probe = pics_[0];
   bool slaveWants = pics_[1].pendingLine().has_value();
   if (slaveWants) probe.irr |= 0x80;

@@ -45,7 +45,10 @@ class PicPair {
   // The vector of the interrupt the CPU would take now, if any (ignores IF).
   std::optional<uint8_t> pending() const;
   // Acknowledges the pending interrupt: moves it from IRR to ISR and gives its vector.
-  std::optional<uint8_t> acknowledge();
+  std::optional<uint8_t> acknowledge() {
+    if (!anyRequest()) return std::nullopt;
+    return acknowledgeRequest();
+  }
 
   // Whether either controller holds an unmasked request at all (most polls find none).
   bool anyRequest() const {
@@ -61,6 +64,8 @@ class PicPair {
   std::function<void()> onWindow;
 
  private:
+  std::optional<uint8_t> acknowledgeRequest();
+
   std::array<Pic8259, 2> pics_;
 };
 

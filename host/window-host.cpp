@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <string_view>
 
 #include "host/data-dirs.h"
@@ -30,6 +31,10 @@ constexpr uint64_t kSleepAfterUs = 10'000;
 constexpr uint64_t kAudioLeadUs = 20'000;
 // Host events are taken at most this often at the program's polls.
 constexpr uint64_t kPumpEveryUs = 4'000;
+// Machine time between two looks at whether the screen changed.
+constexpr uint64_t kFrameCheckUs = 1'000;
+// How far ahead of host time a program may run on after input woke it from a sleep.
+constexpr uint64_t kWakeAheadUs = 20'000;
 // How long a note (a screenshot saved) stays in the window title.
 constexpr uint64_t kNoteUs = 4'000'000;
 
@@ -49,6 +54,16 @@ bool onSoftwareGl(SDL_Renderer* r) {
   std::string_view n = name;
   for (std::string_view soft : {"llvmpipe", "softpipe", "swrast", "Software Rasterizer"})
     if (n.find(soft) != std::string_view::npos) return true;
+  return false;
+}
+
+// Whether the host has a GPU device to render with (a DRM node).
+bool hasGpu() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", ec)) {
+    std::string name = entry.path().filename().string();
+    if (name.rfind("renderD", 0) == 0 || name.rfind("card", 0) == 0) return true;
+  }
   return false;
 }
 
@@ -103,9 +118,12 @@ bool WindowHost::create(std::string& error) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
-  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
   const char* chosenRenderer = std::getenv("SDL_RENDER_DRIVER");
-  if (renderer_ && !(chosenRenderer && chosenRenderer[0]) && onSoftwareGl(renderer_)) {
+  const bool chosen = chosenRenderer && chosenRenderer[0];
+  // Without a GPU any GL would rasterise on the CPU: not even tried, so its libraries
+  // (tens of MiB) are never loaded.
+  if (chosen || hasGpu()) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer_ && !chosen && onSoftwareGl(renderer_)) {
     SDL_DestroyRenderer(renderer_);
     renderer_ = nullptr;
   }
@@ -136,6 +154,8 @@ bool WindowHost::create(std::string& error) {
       mode.refresh_rate > 0)
     framePeriodUs_ = 1'000'000 / uint64_t(mode.refresh_rate);
   x11Watch_.watch(window_);
+  // X's event wait sleeps in the kernel until input comes; other drivers' waits poll.
+  waitsOnInput_ = std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "x11";
   audio_ = std::make_unique<AudioOut>(settings_.volume);
   SDL_StartTextInput();
   return true;
@@ -208,21 +228,56 @@ void WindowHost::pace() {
     if (ahead < kSleepAfterUs && !sleeping) return;  // carried to the next poll
     sleeping = true;
     if (ahead < 1000) return;  // below the sleep granularity
-    uint64_t untilFrame = nextFrameUs_ > host ? nextFrameUs_ - host : 0;
-    uint64_t waitUs = std::min({ahead, std::max<uint64_t>(untilFrame, 1000), uint64_t(10'000)});
-    // A plain sleep: SDL's own wait polls every millisecond on some video drivers.
-    SDL_Delay(Uint32(waitUs / 1000));
-    pumpEvents();
+    // The sound is rendered kAudioLeadUs ahead, so a sleep may take most of that.
+    uint64_t waitUs = std::min(ahead, kAudioLeadUs - 5'000);
+    if (framePending_) waitUs = std::min(waitUs, std::max<uint64_t>(presentAllowedUs_ - std::min(host, presentAllowedUs_), 1000));
+    // A key or a click ends the sleep: the program takes it at once, a little ahead of
+    // host time, and later sleeps make that up, so its pace stays what it was.
+    if (sleepUntilInput(waitUs) && ahead <= kWakeAheadUs) return;
   }
 }
 
-void WindowHost::pumpEvents() {
+bool WindowHost::sleepUntilInput(uint64_t us) {
+  if (!waitsOnInput_) {
+    // A plain sleep where SDL's own wait would poll every millisecond.
+    SDL_Delay(Uint32(us / 1000));
+    return pumpEvents();
+  }
+  SDL_Event e;
+  if (SDL_WaitEventTimeout(&e, int(us / 1000)) != 1) {
+    pumpedAtUs_ = hostUs();  // the wait took every event there was
+    return false;
+  }
+  bool input = isInput(e);
+  handle(e);
+  return pumpEvents() || input;
+}
+
+bool WindowHost::isInput(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+    case SDL_TEXTINPUT:
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool WindowHost::pumpEvents() {
   pumpedAtUs_ = hostUs();
   SDL_Event e;
-  while (SDL_PollEvent(&e)) handle(e);
+  bool input = false;
+  while (SDL_PollEvent(&e)) {
+    input = input || isInput(e);
+    handle(e);
+  }
   if (m_) typed_.flush(m_->keyboard);
   // Destroyed by another client rather than closed: the same end.
   if (x11Watch_.gone()) throw machine::PowerOff{0};
+  return input;
 }
 
 void WindowHost::handle(const SDL_Event& e) {
@@ -416,11 +471,22 @@ void WindowHost::releaseInputs() {
 }
 
 void WindowHost::presentIfDue(bool force) {
-  const uint64_t now = hostUs();
-  if (!force && now < nextFrameUs_) return;
   expireNote();
-  nextFrameUs_ = std::max(nextFrameUs_ + framePeriodUs_, now + framePeriodUs_ / 2);
-  if (uploadChanges() || force) redraw();
+  // Looked at again once the program has run a little (the compare of what the screen
+  // shows is cheap, but a busy loop polls every few microseconds).
+  const uint64_t mach = m_ ? m_->clock.now() : 0;
+  if (force || mach - checkedMachineUs_ >= kFrameCheckUs || mach < checkedMachineUs_) {
+    checkedMachineUs_ = mach;
+    if (uploadChanges()) framePending_ = true;
+  }
+  // A changed frame goes out as soon as it is composed, but not faster than the display
+  // refreshes.
+  const uint64_t now = hostUs();
+  if (force || (framePending_ && now >= presentAllowedUs_)) {
+    redraw();
+    framePending_ = false;
+    presentAllowedUs_ = now + framePeriodUs_;
+  }
 }
 
 bool WindowHost::uploadChanges() {

@@ -56,7 +56,11 @@ class WindowHost : public machine::HostLink {
   uint64_t hostUs() const;
   // Holds machine time to host time, handling events and frames while it waits.
   void pace();
-  void pumpEvents();
+  // Takes every waiting host event; whether any was input (a key, text, a click).
+  bool pumpEvents();
+  // Sleeps about `us`, or less when host input comes; whether it did.
+  bool sleepUntilInput(uint64_t us);
+  static bool isInput(const SDL_Event& e);
   void handle(const SDL_Event& e);
   // One translation per kind of SDL event.
   void onKey(const SDL_KeyboardEvent& e);
@@ -99,7 +103,10 @@ class WindowHost : public machine::HostLink {
 
   machine::FrameComposer composer_;
   uint64_t framePeriodUs_ = 16'667;
-  uint64_t nextFrameUs_ = 0;
+  uint64_t checkedMachineUs_ = 0;   // machine time the screen was last looked at
+  bool framePending_ = false;       // composed into the texture, not yet shown
+  uint64_t presentAllowedUs_ = 0;   // host time the next frame may be shown
+  bool waitsOnInput_ = false;
 
   bool paced_ = false;
   uint64_t baseHostUs_ = 0, baseMachineUs_ = 0;

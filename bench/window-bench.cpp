@@ -1,0 +1,352 @@
+// The window against DOSBox on the same X server: an Xvfb of its own runs first tesserix
+// and then DOSBox (Debian's dosbox), each with SDL's dummy audio, and for each the bench
+// measures
+//   - key press to changed frame: an XTest key press, then the first damage on the screen
+//     that changes the window's picture outside the cursor's scan lines (tesserix: the
+//     start menu's highlight moving, DOSBox: a letter echoed at its prompt), median of
+//     15;
+//   - the CPU the idle window takes (all its threads' run time over wall time): tesserix
+//     at the prompt, in the start menu and in a game's SELECT mode, DOSBox at its prompt;
+//   - the peak resident memory of the process (VmHWM).
+// Where Xvfb or dosbox is not installed the bench says so and measures what it can.
+#include <benchmark/benchmark.h>
+
+#if TX_BENCH_X11
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/extensions/Xdamage.h>
+#include <X11/keysym.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+std::optional<fs::path> onPath(const std::string& name) {
+  std::istringstream path(getenv("PATH") ? getenv("PATH") : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(path, dir, ':'))
+    if (!dir.empty() && access((fs::path(dir) / name).c_str(), X_OK) == 0) return fs::path(dir) / name;
+  return std::nullopt;
+}
+
+// A child process, ended (TERM, then KILL) when this goes.
+class Child {
+ public:
+  Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv) {
+    std::vector<std::string> env(extraEnv);
+    for (char** e = environ; *e; ++e) {
+      std::string kv = *e;
+      auto name = kv.substr(0, kv.find('=') + 1);
+      if (std::none_of(extraEnv.begin(), extraEnv.end(), [&](const std::string& x) { return x.rfind(name, 0) == 0; }))
+        env.push_back(kv);
+    }
+    std::vector<char*> a, e;
+    for (const auto& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+    for (const auto& s : env) e.push_back(const_cast<char*>(s.c_str()));
+    a.push_back(nullptr);
+    e.push_back(nullptr);
+    posix_spawn_file_actions_t fa;
+    posix_spawn_file_actions_init(&fa);
+    posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+    if (posix_spawn(&pid_, a[0], &fa, nullptr, a.data(), e.data()) != 0) pid_ = -1;
+    posix_spawn_file_actions_destroy(&fa);
+  }
+  ~Child() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    for (int i = 0; i < 100; ++i) {
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  Child(const Child&) = delete;
+  Child& operator=(const Child&) = delete;
+  pid_t pid() const { return pid_; }
+  bool alive() const { return pid_ > 0 && waitpid(pid_, nullptr, WNOHANG) == 0; }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+// Run time of every thread of the process so far, in seconds.
+double cpuSeconds(pid_t pid) {
+  double total = 0;
+  std::error_code ec;
+  for (const auto& t : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+    std::ifstream in(t.path() / "schedstat");
+    uint64_t ns = 0;
+    if (in >> ns) total += double(ns) * 1e-9;
+  }
+  return total;
+}
+
+double peakMiB(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(in, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;
+  return 0;
+}
+
+// CPU share of one core over `seconds` of wall time, in per cent.
+double idlePercent(pid_t pid, double seconds) {
+  double c0 = cpuSeconds(pid);
+  auto t0 = Clock::now();
+  std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+  return 100.0 * (cpuSeconds(pid) - c0) / secondsSince(t0);
+}
+
+class XSession {
+ public:
+  // Starts Xvfb on a free display; ok() tells whether it came up.
+  explicit XSession(const fs::path& xvfb) {
+    for (int n = 90; n < 140 && !dpy_; ++n) {
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
+      name_ = ":" + std::to_string(n);
+      server_ = std::make_unique<Child>(
+          std::vector<std::string>{xvfb.string(), name_, "-screen", "0", "1600x1000x24", "-nolisten", "tcp"},
+          std::vector<std::string>{});
+      for (int i = 0; i < 100 && !dpy_ && server_->alive(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        dpy_ = XOpenDisplay(name_.c_str());
+      }
+      if (!dpy_) server_.reset();
+    }
+    int ev = 0, err = 0, major = 0, minor = 0;
+    if (dpy_ && (!XDamageQueryExtension(dpy_, &damageBase_, &err) || !XTestQueryExtension(dpy_, &ev, &err, &major, &minor))) {
+      XCloseDisplay(dpy_);
+      dpy_ = nullptr;
+    }
+  }
+  ~XSession() {
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  bool ok() const { return dpy_ != nullptr; }
+  const std::string& name() const { return name_; }
+  Display* dpy() const { return dpy_; }
+
+  // The first top-level window (or child of one) whose name contains `part`.
+  Window findWindow(const std::string& part, double timeoutSeconds) {
+    auto t0 = Clock::now();
+    while (secondsSince(t0) < timeoutSeconds) {
+      if (Window w = search(DefaultRootWindow(dpy_), part, 0)) return w;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return 0;
+  }
+
+  // Median milliseconds from an XTest key press to the first damage that changes the
+  // window's glyphs, over `trials` presses cycling through `keys`.
+  std::optional<double> keyLatencyMs(Window w, const std::vector<KeySym>& keys, int trials) {
+    XWindowAttributes at{};
+    if (!XGetWindowAttributes(dpy_, w, &at)) return std::nullopt;
+    int rx = 0, ry = 0;
+    Window child = 0;
+    XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &rx, &ry, &child);
+    XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
+    XWarpPointer(dpy_, None, w, 0, 0, 0, 0, at.width / 2, at.height / 2);
+    Damage damage = XDamageCreate(dpy_, DefaultRootWindow(dpy_), XDamageReportRawRectangles);
+    XSync(dpy_, False);
+    std::vector<double> samples;
+    for (int i = 0; i < trials; ++i) {
+      KeyCode code = XKeysymToKeycode(dpy_, keys[size_t(i) % keys.size()]);
+      settle(0.4);
+      auto before = glyphs(w, at.width, at.height);
+      drain();
+      auto t0 = Clock::now();
+      XTestFakeKeyEvent(dpy_, code, True, 0);
+      XFlush(dpy_);
+      std::optional<double> ms;
+      while (!ms && secondsSince(t0) < 2.0) {
+        XEvent e;
+        if (!nextEvent(e, t0, 2.0)) break;
+        if (e.type != damageBase_ + XDamageNotify) continue;
+        double at_ms = secondsSince(t0) * 1000;
+        const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+        bool overlaps = d.area.x < rx + at.width && d.area.x + d.area.width > rx && d.area.y < ry + at.height &&
+                        d.area.y + d.area.height > ry;
+        if (overlaps && glyphs(w, at.width, at.height) != before) ms = at_ms;
+      }
+      XTestFakeKeyEvent(dpy_, code, False, 0);
+      XFlush(dpy_);
+      if (ms) samples.push_back(*ms);
+    }
+    XDamageDestroy(dpy_, damage);
+    if (samples.size() < size_t(trials) / 2) return std::nullopt;
+    std::sort(samples.begin(), samples.end());
+    return samples[samples.size() / 2];
+  }
+
+ private:
+  Window search(Window w, const std::string& part, int depth) {
+    char* name = nullptr;
+    if (depth > 0 && XFetchName(dpy_, w, &name) && name) {
+      bool hit = std::string(name).find(part) != std::string::npos;
+      XFree(name);
+      if (hit) return w;
+    }
+    if (depth >= 2) return 0;
+    Window root = 0, parent = 0, *kids = nullptr;
+    unsigned n = 0;
+    if (!XQueryTree(dpy_, w, &root, &parent, &kids, &n)) return 0;
+    Window found = 0;
+    for (unsigned i = 0; i < n && !found; ++i) found = search(kids[i], part, depth + 1);
+    if (kids) XFree(kids);
+    return found;
+  }
+  bool nextEvent(XEvent& e, Clock::time_point t0, double limit) {
+    while (!XPending(dpy_)) {
+      double left = limit - secondsSince(t0);
+      if (left <= 0) return false;
+      pollfd p{ConnectionNumber(dpy_), POLLIN, 0};
+      poll(&p, 1, int(left * 1000) + 1);
+    }
+    XNextEvent(dpy_, &e);
+    return true;
+  }
+  void drain() {
+    XSync(dpy_, False);
+    while (XPending(dpy_)) {
+      XEvent e;
+      XNextEvent(dpy_, &e);
+    }
+  }
+  void settle(double seconds) {
+    auto t0 = Clock::now();
+    XEvent e;
+    while (nextEvent(e, t0, seconds)) {
+    }
+  }
+  // The window's pixels on the glyph rows of each text line (a line is a 25th of the
+  // height; its last three 16ths hold the cursor), so a cursor blinking is not a change.
+  std::vector<uint32_t> glyphs(Window w, int width, int height) {
+    std::vector<uint32_t> px;
+    XImage* img = XGetImage(dpy_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    if (!img) return px;
+    int cell = std::max(1, height / 25);
+    for (int y = 0; y < height; ++y) {
+      if (y % cell >= cell * 13 / 16) continue;
+      for (int x = 0; x < width; ++x) px.push_back(uint32_t(XGetPixel(img, x, y)));
+    }
+    XDestroyImage(img);
+    return px;
+  }
+
+  std::string name_;
+  std::unique_ptr<Child> server_;
+  Display* dpy_ = nullptr;
+  int damageBase_ = 0;
+};
+
+fs::path selfDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
+
+void BM_WindowAgainstDosbox(benchmark::State& state) {
+  auto xvfb = onPath("Xvfb");
+  if (!xvfb) {
+    state.SkipWithError("Xvfb is not installed (Debian package xvfb): no window figures");
+    return;
+  }
+  auto dosbox = onPath("dosbox");
+  const fs::path tesserix = selfDir() / "tesserix";
+  const fs::path work = fs::temp_directory_path() / ("tesserix-bench-window-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work / "home");
+  for (auto _ : state) {
+    XSession x(*xvfb);
+    if (!x.ok()) {
+      state.SkipWithError("Xvfb did not start (or lacks DAMAGE or XTEST)");
+      return;
+    }
+    const std::vector<std::string> env{"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "HOME=" + (work / "home").string(),
+                                       "XDG_DATA_HOME=" + (work / "data").string()};
+    auto run = [&](const std::vector<std::string>& extra, const std::string& script) {
+      fs::path drive = work / "A";
+      fs::remove_all(drive);
+      Child make({tesserix.string(), "--make-drive", drive.string()}, env);
+      while (make.alive()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      std::vector<std::string> argv{tesserix.string(), "--drive", "A=" + drive.string(), "--mouse", "none",
+                                    "--clock", "2026-12-23 10:00:00"};
+      if (!script.empty()) {
+        std::ofstream(work / "play.script") << script;
+        argv.insert(argv.end(), {"--script", (work / "play.script").string()});
+      }
+      argv.insert(argv.end(), extra.begin(), extra.end());
+      return std::make_unique<Child>(argv, env);
+    };
+    double peak = 0;
+    {
+      auto app = run({"--run", ""}, "");
+      if (!x.findWindow("Tesserix", 10)) {
+        state.SkipWithError("the tesserix window did not appear");
+        return;
+      }
+      std::this_thread::sleep_for(std::chrono::seconds(2));
+      state.counters["idle_prompt_pct"] = idlePercent(app->pid(), 8);
+      peak = std::max(peak, peakMiB(app->pid()));
+    }
+    {
+      auto app = run({}, "");
+      Window w = x.findWindow("Tesserix", 10);
+      std::this_thread::sleep_for(std::chrono::seconds(6));  // the title, then the start menu
+      state.counters["idle_menu_pct"] = idlePercent(app->pid(), 8);
+      auto ms = x.keyLatencyMs(w, {XK_Down, XK_Up}, 15);
+      if (ms) state.counters["latency_ms"] = *ms;
+      peak = std::max(peak, peakMiB(app->pid()));
+    }
+    {
+      auto app = run({}, "wait 3000\nkey RETURN RETURN RETURN RETURN RETURN\nwait 600000\n");
+      x.findWindow("Tesserix", 10);
+      std::this_thread::sleep_for(std::chrono::seconds(9));  // into a game's SELECT mode
+      state.counters["idle_play_pct"] = idlePercent(app->pid(), 8);
+      peak = std::max(peak, peakMiB(app->pid()));
+    }
+    state.counters["peak_mib"] = peak;
+    if (!dosbox) {
+      state.SetLabel("dosbox is not installed (Debian package dosbox): no DOSBox figures");
+      continue;
+    }
+    Child box({dosbox->string()}, env);
+    Window w = x.findWindow("DOSBox", 15);
+    if (!w) {
+      state.SetLabel("the DOSBox window did not appear");
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    state.counters["dosbox_idle_pct"] = idlePercent(box.pid(), 8);
+    auto ms = x.keyLatencyMs(w, {XK_w, XK_BackSpace}, 15);
+    if (ms) state.counters["dosbox_latency_ms"] = *ms;
+    state.counters["dosbox_peak_mib"] = peakMiB(box.pid());
+  }
+  fs::remove_all(work);
+}
+BENCHMARK(BM_WindowAgainstDosbox)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+}  // namespace
+#endif

@@ -29,7 +29,12 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
+# Every figure with its anchor measured in the same run (the window's against DOSBox on
+# an X server of the bench's own), then the table of ratios.
 bench: build
+	@scripts/setup-deps.sh --bench
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target tesserix-bench tesserix
 	$(BUILD)/tesserix-bench
 
 # Every fuzz target for SECONDS seconds (default 60), side by side; needs clang.

@@ -24,17 +24,21 @@ constexpr char kTitle[] = "Tesserix";
 // than caught up at full speed.
 constexpr uint64_t kMaxLagUs = 250'000;
 // Machine time may run this far ahead of host time before the host sleeps: an idle
-// program polls every 2 ms of machine time, and sleeping in larger pieces keeps the
-// wake-ups (and the CPU an idle window costs) low, far below anything a player notices.
-constexpr uint64_t kSleepAfterUs = 10'000;
+// keyboard poll costs 12 ms of machine time, and sleeping after two of them rather than
+// after each halves the wake-ups (and the CPU an idle window costs). Input ends a sleep
+// at once, so it costs no latency; frames and tones stay within about a frame of their
+// time.
+constexpr uint64_t kSleepAfterUs = 20'000;
+constexpr uint64_t kLongestSleepUs = 30'000;
 // How far the sound is rendered ahead of host time.
 constexpr uint64_t kAudioLeadUs = 20'000;
 // Host events are taken at most this often at the program's polls.
 constexpr uint64_t kPumpEveryUs = 4'000;
 // Machine time between two looks at whether the screen changed.
 constexpr uint64_t kFrameCheckUs = 1'000;
-// How far ahead of host time a program may run on after input woke it from a sleep.
-constexpr uint64_t kWakeAheadUs = 20'000;
+// How far ahead of host time a program may run on after input woke it from a sleep
+// (more than the lead it sleeps at, plus one idle poll).
+constexpr uint64_t kWakeAheadUs = 40'000;
 // How long a note (a screenshot saved) stays in the window title.
 constexpr uint64_t kNoteUs = 4'000'000;
 
@@ -149,6 +153,8 @@ bool WindowHost::create(std::string& error) {
     return false;
   }
   SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+  SDL_RendererInfo info{};
+  softwareRenderer_ = SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
   SDL_DisplayMode mode{};
   if (SDL_GetCurrentDisplayMode(std::max(0, SDL_GetWindowDisplayIndex(window_)), &mode) == 0 &&
       mode.refresh_rate > 0)
@@ -228,8 +234,8 @@ void WindowHost::pace() {
     if (ahead < kSleepAfterUs && !sleeping) return;  // carried to the next poll
     sleeping = true;
     if (ahead < 1000) return;  // below the sleep granularity
-    // The sound is rendered kAudioLeadUs ahead, so a sleep may take most of that.
-    uint64_t waitUs = std::min(ahead, kAudioLeadUs - 5'000);
+    // The sound card holds 50 ms of queued sound, more than the longest sleep.
+    uint64_t waitUs = std::min(ahead, kLongestSleepUs);
     if (framePending_) waitUs = std::min(waitUs, std::max<uint64_t>(presentAllowedUs_ - std::min(host, presentAllowedUs_), 1000));
     // A key or a click ends the sleep: the program takes it at once, a little ahead of
     // host time, and later sleeps make that up, so its pace stays what it was.
@@ -483,7 +489,7 @@ void WindowHost::presentIfDue(bool force) {
   // refreshes.
   const uint64_t now = hostUs();
   if (force || (framePending_ && now >= presentAllowedUs_)) {
-    redraw();
+    redraw(force);
     framePending_ = false;
     presentAllowedUs_ = now + framePeriodUs_;
   }
@@ -496,14 +502,25 @@ bool WindowHost::uploadChanges() {
   for (const auto& b : bands) {
     SDL_Rect r{0, b.first, kW, b.count};
     SDL_UpdateTexture(texture_, &r, frame.data() + size_t(b.first) * kW, kW * int(sizeof(uint32_t)));
+    shownBands_.push_back(b);
   }
   return !bands.empty();
 }
 
-void WindowHost::redraw() {
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-  SDL_RenderClear(renderer_);
-  SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+void WindowHost::redraw(bool whole) {
+  // The software renderer draws into the window's own surface, which keeps what it
+  // shows between frames: only the changed lines need drawing again.
+  if (!whole && softwareRenderer_) {
+    for (const auto& b : shownBands_) {
+      SDL_Rect r{0, b.first, kW, b.count};
+      SDL_RenderCopy(renderer_, texture_, &r, &r);
+    }
+  } else {
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, texture_, nullptr, nullptr);
+  }
+  shownBands_.clear();
   SDL_RenderPresent(renderer_);
 }
 

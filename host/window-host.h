@@ -81,7 +81,8 @@ class WindowHost : public machine::HostLink {
   void presentIfDue(bool force);
   // Composes what changed and puts those lines into the texture; whether any did.
   bool uploadChanges();
-  void redraw();
+  // Shows the texture: all of it, or the lines changed since it was last shown.
+  void redraw(bool whole);
   void toggleFullscreen();
   void saveScreenshot();
   void setTitle(const std::string& extra);
@@ -107,6 +108,8 @@ class WindowHost : public machine::HostLink {
   bool framePending_ = false;       // composed into the texture, not yet shown
   uint64_t presentAllowedUs_ = 0;   // host time the next frame may be shown
   bool waitsOnInput_ = false;
+  bool softwareRenderer_ = false;
+  std::vector<machine::LineBand> shownBands_;  // in the texture, not yet drawn
 
   bool paced_ = false;
   uint64_t baseHostUs_ = 0, baseMachineUs_ = 0;

@@ -49,6 +49,9 @@ const std::vector<LineBand>& FrameComposer::update(const Machine& m, uint64_t no
     video::composeLines(m, phase, dirty_.data(), frame_.data());
     keep(m);
   }
+  planeWrites_ = m.display.planeWrites();
+  textWrites_ = m.memory.textWrites();
+  shownPage_ = m.display.shownPage;
   blinkHidden_ = phase.blinkHidden;
   cursorCell_ = phase.cursorCell;
   cursorFirst_ = phase.cursorFirst;
@@ -70,7 +73,8 @@ void FrameComposer::findChanges(const Machine& m, const video::TextPhase& ph) {
     return;
   }
   dirty_.fill(false);
-  if (d.graphicsOn) {
+  // Nothing wrote to the planes or to text VRAM: their compare can only find them equal.
+  if (d.graphicsOn && (d.planeWrites() != planeWrites_ || d.shownPage != shownPage_)) {
     for (int p = 0; p < 4; ++p) {
       const uint8_t* now = d.plane(d.shownPage, p);
       const uint8_t* was = planes_.data() + size_t(p) * kPlaneBytes;
@@ -86,7 +90,8 @@ void FrameComposer::findChanges(const Machine& m, const video::TextPhase& ph) {
   };
   const uint8_t* chars = ram + kChars;
   const uint8_t* attrs = ram + kAttrs;
-  if (std::memcmp(chars, text_.data(), kTextBytes) != 0 || std::memcmp(attrs, text_.data() + kTextBytes, kTextBytes) != 0) {
+  if (m.memory.textWrites() != textWrites_ &&
+      (std::memcmp(chars, text_.data(), kTextBytes) != 0 || std::memcmp(attrs, text_.data() + kTextBytes, kTextBytes) != 0)) {
     for (int row = 0; row < TextScreen::kRows; ++row) {
       size_t at = size_t(row) * kRowBytes;
       if (std::memcmp(chars + at, text_.data() + at, kRowBytes) != 0 ||

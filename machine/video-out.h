@@ -28,9 +28,9 @@ struct LineBand {
 // One composed frame kept current: each update composes again only the lines whose
 // picture can have changed since the last one (the shown page's bytes of that line, the
 // characters and attributes of its text row, blink and cursor phases on the rows that
-// show them; the palette or a display switch, every line). Finding that nothing changed
-// costs a compare of the shown planes and text VRAM against a copy, far less than
-// composing.
+// show them; the palette or a display switch, every line). Planes and text VRAM are
+// compared against a copy only when their write counts moved, so a screen that nothing
+// wrote to costs next to nothing.
 class FrameComposer {
  public:
   FrameComposer();
@@ -55,6 +55,8 @@ class FrameComposer {
   std::vector<uint8_t> text_;    // characters, then attributes
   std::array<uint16_t, 16> palette_{};
   bool graphicsOn_ = false, textOn_ = false;
+  uint64_t planeWrites_ = 0, textWrites_ = 0;  // the write counts last looked at
+  int shownPage_ = 0;
   bool blinkHidden_ = false;
   int cursorCell_ = -1;
   uint8_t cursorFirst_ = 0, cursorLast_ = 0;

@@ -34,6 +34,7 @@ void Memory::write8(uint32_t linear, uint8_t v) {
   }
   // The ROM areas (F0000 upwards) take no writes.
   if (linear >= 0xF0000) return;
+  if (linear - 0xA0000 < 0x4000) ++textWrites_;
   ram_[linear] = v;
 }
 

@@ -46,8 +46,14 @@ class Memory {
   void readBlock(uint32_t linear, std::span<uint8_t> out) const;
   void writeBlock(uint32_t linear, std::span<const uint8_t> in);
 
+  // Grows with every write to text VRAM (A0000-A3FFF) and every hand-out of writable RAM.
+  uint64_t textWrites() const { return textWrites_; }
+
   // Direct view of conventional RAM and text VRAM (not the planes, which live in Display).
-  uint8_t* raw() { return ram_.data(); }
+  uint8_t* raw() {
+    ++textWrites_;
+    return ram_.data();
+  }
   const uint8_t* raw() const { return ram_.data(); }
 
  private:
@@ -56,6 +62,7 @@ class Memory {
 
   Display& display_;
   std::array<uint8_t, kSize> ram_{};
+  uint64_t textWrites_ = 0;
 };
 
 }  // namespace tx::machine

@@ -22,8 +22,11 @@ class Display {
   void attach(IoBus& io);
   void reset();
 
-  // plane 0 B, 1 R, 2 G, 3 E
-  uint8_t* plane(int page, int plane) { return pages_[page & 1][plane & 3].data(); }
+  // plane 0 B, 1 R, 2 G, 3 E. Handing out a plane to write counts as a write to it.
+  uint8_t* plane(int page, int plane) {
+    ++planeWrites_;
+    return pages_[page & 1][plane & 3].data();
+  }
   const uint8_t* plane(int page, int plane) const { return pages_[page & 1][plane & 3].data(); }
   uint8_t* accessPlane(int p) { return plane(accessPage, p); }
 
@@ -47,8 +50,13 @@ class Display {
     uint8_t lastLine = 15;
   } cursor;
 
+  // Grows whenever plane memory may have been written (a cheap "nothing changed" test
+  // for whoever shows the screen).
+  uint64_t planeWrites() const { return planeWrites_; }
+
  private:
   std::array<std::array<std::array<uint8_t, kPlaneWindow>, 4>, 2> pages_{};
+  uint64_t planeWrites_ = 0;
 };
 
 }  // namespace tx::machine

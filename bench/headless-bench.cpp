@@ -1,6 +1,6 @@
 // Headless speed: machine time over host time for a scripted play (power-on, a new
 // 9 x 9 game, moves, the hint view on and off, the exit back to the prompt) and for a
-// stretch of the soak's random play. The anchor is real time: 1000 means a thousand
+// stretch of the soak's random play (20,000 events). The anchor is real time: 1000 means a thousand
 // seconds of machine time a second.
 #include <benchmark/benchmark.h>
 
@@ -81,19 +81,29 @@ void BM_HeadlessScriptedPlay(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessScriptedPlay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
+// A soak starts by making the default drive (the tools draw its pictures), a cost of its
+// own that has nothing to do with play: two soaks of different lengths are timed, and the
+// speed is the difference of their machine times over the difference of their host
+// times.
 void BM_HeadlessSoak(benchmark::State& state) {
   double machineSeconds = 0, hostSeconds = 0;
   for (auto _ : state) {
-    tx::soak::SoakOptions o;
-    o.events = 20000;
-    const auto start = std::chrono::steady_clock::now();
-    tx::soak::SoakReport r = tx::soak::runSoak(o);
-    hostSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    machineSeconds += double(r.machineMs) / 1e3;
-    if (!r.ok()) {
-      state.SkipWithError(r.failure.c_str());
-      return;
+    double machine[2] = {}, host[2] = {};
+    const uint64_t events[2] = {2000, 22000};
+    for (int i = 0; i < 2; ++i) {
+      tx::soak::SoakOptions o;
+      o.events = events[i];
+      const auto start = std::chrono::steady_clock::now();
+      tx::soak::SoakReport r = tx::soak::runSoak(o);
+      host[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      machine[i] = double(r.machineMs) / 1e3;
+      if (!r.ok()) {
+        state.SkipWithError(r.failure.c_str());
+        return;
+      }
     }
+    machineSeconds += machine[1] - machine[0];
+    hostSeconds += host[1] - host[0];
   }
   state.counters["machine_s"] = machineSeconds / double(state.iterations());
   state.counters["x_real_time"] = machineSeconds / hostSeconds;

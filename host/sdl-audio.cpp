@@ -17,7 +17,9 @@ AudioOut::AudioOut(int volume) {
   want.freq = kRate;
   want.format = AUDIO_F32SYS;
   want.channels = 1;
-  want.samples = 512;
+  // 1024 samples (21 ms at 48 kHz) a period: the queue holds 50 ms anyway, and the
+  // sound thread wakes half as often as with 512.
+  want.samples = 1024;
   dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (dev_ == 0) return;
   // A square wave is loud: full volume stays well below clipping.

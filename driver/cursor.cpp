@@ -305,7 +305,7 @@ void Driver::showRest() {
 }
 
 void Driver::hide() {
-  set(cursorLevel, int8_t(get(cursorLevel) - 1));
+  if (get(cursorLevel) > kLowestLevel) set(cursorLevel, int8_t(get(cursorLevel) - 1));
   maskMouseInterrupt();
   eraseCursor();
 }

@@ -105,6 +105,9 @@ class Driver {
   void writeArea(uint16_t buffer, uint16_t bufferStride, int width, int rows, int left, int top);
   bool meetsExclusion(int left, int top, int right, int bottom) const;
   // Show (function 01h) without its first step; hide; redraw after a change of position.
+  // The lowest show/hide count hide() goes to: one above the byte's least, so that the
+  // services that lower the count for a moment and show again never wrap it.
+  static constexpr int8_t kLowestLevel = -127;
   void showRest();
   void hide();
   void redrawAfterMove();
@@ -115,6 +118,8 @@ class Driver {
   // Runs the function that AL selects on the given registers (AH is not looked at).
   void runService(Regs& r);
   void reset(Regs& r, bool software);
+  // Whether a buffer given to function 17h holds a state the driver can work with.
+  bool restorable(FarPtr buffer) const;
   void setPosition(int16_t x, int16_t y);
 };
 

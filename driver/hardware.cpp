@@ -29,6 +29,17 @@ class SavedRegs {
   Regs saved_;
 };
 
+// Counts an interrupt routine in `routinesRunning` for as long as it runs, however it
+// is left.
+class RoutineRunning {
+ public:
+  explicit RoutineRunning(Driver& d) : d_(d) { d_.set(layout::routinesRunning, uint8_t(d_.get(layout::routinesRunning) + 1)); }
+  ~RoutineRunning() { d_.set(layout::routinesRunning, uint8_t(d_.get(layout::routinesRunning) - 1)); }
+
+ private:
+  Driver& d_;
+};
+
 int16_t clamp16(int v, int lo, int hi) { return int16_t(v < lo ? lo : v > hi ? hi : v); }
 
 void setGraphics640x400(Machine& m) {
@@ -109,6 +120,7 @@ void Driver::noteButtons(uint16_t oldButtons, uint16_t newButtons, uint16_t& eve
 
 void Driver::busInterruptRoutine() {
   SavedRegs saved(m);
+  RoutineRunning running(*this);
   m.cpu.regs.ds = seg;
   m.cpu.regs.flags &= uint16_t(~Regs::DF);
   m.io.out(kSlaveCommand, kEoi);
@@ -141,6 +153,7 @@ void Driver::busInterruptRoutine() {
 
 void Driver::serialInterruptRoutine() {
   SavedRegs saved(m);
+  RoutineRunning running(*this);
   m.cpu.regs.ds = seg;
   m.cpu.regs.flags &= uint16_t(~Regs::DF);
   bool sample = false;

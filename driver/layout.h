@@ -112,5 +112,8 @@ inline constexpr uint16_t kSavedText = kMisc + 31;  // 2 x (character word, attr
 inline constexpr SW otherHalf{kMisc + 39};
 inline constexpr SW areaLeft{kMisc + 41}, areaTop{kMisc + 43}, areaRows{kMisc + 45};
 inline constexpr W areaOffset{kMisc + 47};
+// Interrupt routines running now. A program that ends inside its handler unwinds them,
+// so this falls back to 0 while the guards they raised stay up until the next reset.
+inline constexpr B routinesRunning{kMisc + 49};
 
 }  // namespace tx::driver::layout

@@ -26,7 +26,40 @@ void copyState(Machine& m, uint16_t seg, FarPtr buffer, bool save) {
   }
 }
 
+// Where a field of the saved regions lies in a buffer written by function 16h.
+uint32_t savedAt(Machine& m, uint16_t seg, FarPtr buffer, uint16_t field) {
+  uint32_t at = buffer.linear();
+  for (uint16_t node = m.memory.read16(seg, kInfo + 8); node != 0; node = m.memory.read16(seg, node)) {
+    uint16_t size = m.memory.read16(seg, uint16_t(node + 2));
+    uint16_t start = m.memory.read16(seg, uint16_t(node + 4));
+    if (field >= start && field - start < size) return at + uint32_t(field - start);
+    at += size;
+  }
+  return at;  // not saved: never asked for
+}
+
 }  // namespace
+
+// What the services themselves would refuse or never set: ratios that divide every
+// movement, a show/hide count out of its range, a cursor shape that the buffers do not
+// hold, ranges the wrong way round or a position outside them.
+bool Driver::restorable(FarPtr buffer) const {
+  auto b = [&](uint16_t off) { return m.memory.read8(savedAt(m, seg, buffer, off)); };
+  auto w = [&](uint16_t off) { return int16_t(b(off) | (b(uint16_t(off + 1)) << 8)); };
+  if (w(mickeysPer8X.off) <= 0 || w(mickeysPer8Y.off) <= 0) return false;
+  int8_t level = int8_t(b(cursorLevel.off));
+  if (level > 0 || level < kLowestLevel) return false;
+  int rb = b(rowBytes.off), rows = b(imageRows.off);
+  if (rb < 3 || rb > 9 || rb % 2 == 0 || rows > 16) return false;
+  if (uint16_t(w(imageBytes.off)) != rows * rb || b(maskShift.off) > 7) return false;
+  if (w(maxAreaRows.off) != std::min(220 / (rb + 2), 31)) return false;
+  if (w(screenWidth.off) <= 0 || w(screenHeight.off) <= 0) return false;
+  int16_t x0 = w(minX.off), x1 = w(maxX.off), y0 = w(minY.off), y1 = w(maxY.off);
+  if (x0 > x1 || y0 > y1) return false;
+  int16_t x = w(posX.off), y = w(posY.off), tx = w(trackX.off), ty = w(trackY.off);
+  if (x < x0 || x > x1 || y < y0 || y > y1) return false;
+  return tx >= x0 - 16 && tx <= x1 + 16 && ty >= y0 - 16 && ty <= y1 + 16;
+}
 
 void Driver::int33Entry() {
   Regs& live = m.cpu.regs;
@@ -139,9 +172,13 @@ void Driver::reset(Regs& r, bool software) {
   set(maxX, int16_t(get(screenWidth) - 1));
   set(minY, int16_t(0));
   set(maxY, int16_t(get(screenHeight) - 1));
-  // drawBusy and handlerBusy are only ever raised while the interrupt side runs a
-  // handler or draws; a reset from inside a handler leaves them to that routine, which
-  // lowers them when the handler returns. So the reset never touches them.
+  // A reset from inside a handler leaves the guards to the routine that lowers them when
+  // the handler returns; with no routine running, a raised guard belongs to a program
+  // that ended inside its handler and would block every later one.
+  if (get(routinesRunning) == 0) {
+    set(drawBusy, 0);
+    set(handlerBusy, 0);
+  }
   set(accumX, int16_t(0));
   set(accumY, int16_t(0));
   set(userMask, 0);
@@ -212,9 +249,10 @@ void Driver::runService(Regs& r) {
     case 0x12: {
       int w = fn == 0x09 ? 1 : r.bh();
       int rows = fn == 0x09 ? 16 : r.ch();
-      if (fn == 0x12) r.ax = 0xFFFF;
-      // The buffers and the area rules hold at most 4 words by 16 rows.
+      // The buffers and the area rules hold at most 4 words by 16 rows; a larger shape
+      // is refused with no effect, AX unchanged.
       if (w < 1 || w > 4 || rows > 16) break;
+      if (fn == 0x12) r.ax = 0xFFFF;
       set(cursorLevel, int8_t(get(cursorLevel) - 1));
       maskMouseInterrupt();
       eraseCursor();
@@ -301,6 +339,8 @@ void Driver::runService(Regs& r) {
       break;
     }
     case 0x17: {
+      // A buffer that 16h could not have written is refused whole, with no effect.
+      if (!restorable(FarPtr{r.es, r.dx})) break;
       // What is on the screen is not part of the state: take the cursor off first.
       maskMouseInterrupt();
       eraseCursor();

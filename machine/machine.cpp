@@ -26,8 +26,19 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
 
 Machine::~Machine() = default;
 
+// A CPU busy for `us` takes an interrupt at the next instruction after its line rises,
+// so the stretch is cut at every device event and the interrupts it lets through are
+// taken at that event's time. The time their routines take delays the rest of the
+// stretch, as it would delay the interrupted program.
 void Machine::spend(uint64_t us) {
-  clock.advance(us);
+  uint64_t end = clock.now() + us;
+  for (uint64_t at = clock.nextEventTime(); at <= end; at = clock.nextEventTime()) {
+    clock.advanceTo(at);
+    uint64_t before = clock.now();
+    interruptWindow();
+    end += clock.now() - before;
+  }
+  clock.advanceTo(end);
   interruptWindow();
 }
 

@@ -1,10 +1,22 @@
 # End-to-end scenarios: every tests/e2e/*.script is played headless by the built
 # tesserix on a fresh default drive (tests/e2e/run-script.sh); a failed `expect` line
-# fails the test.
+# fails the test. A script with a line "#mice bus serial" is played once with each
+# mouse, as e2e.<name>.bus and e2e.<name>.serial.
 file(GLOB TX_E2E_SCRIPTS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/e2e/*.script)
 foreach(script ${TX_E2E_SCRIPTS})
   get_filename_component(name ${script} NAME_WE)
-  add_test(NAME e2e.${name}
-           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run-script.sh $<TARGET_FILE:tesserix> ${script})
-  set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300)
+  file(STRINGS ${script} mice_line REGEX "^#mice( |$)" LIMIT_COUNT 1)
+  if(mice_line)
+    string(REGEX REPLACE "^#mice *" "" mice "${mice_line}")
+    separate_arguments(mice)
+    foreach(mouse ${mice})
+      add_test(NAME e2e.${name}.${mouse}
+               COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run-script.sh $<TARGET_FILE:tesserix> ${script} ${mouse})
+      set_tests_properties(e2e.${name}.${mouse} PROPERTIES TIMEOUT 300)
+    endforeach()
+  else()
+    add_test(NAME e2e.${name}
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/e2e/run-script.sh $<TARGET_FILE:tesserix> ${script})
+    set_tests_properties(e2e.${name} PROPERTIES TIMEOUT 300)
+  endif()
 endforeach()

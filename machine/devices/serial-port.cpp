@@ -49,7 +49,11 @@ void SerialPort::writeCommand(uint8_t v) {
 
 void SerialPort::receive(uint8_t byte) {
   if (expectMode_ || !(command_ & kRxEnable)) return;
-  if (rxReady_) errors_ |= kOverrun;
+  if (rxReady_) {
+    errors_ |= kOverrun;
+    ++overruns_;
+    m_.trace("serial overrun");
+  }
   rxData_ = uint8_t(byte & ((1 << dataBits()) - 1));
   rxReady_ = true;
   updateIrq();

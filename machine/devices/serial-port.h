@@ -40,6 +40,8 @@ class SerialPort : public Device {
   int dataBits() const { return 5 + ((mode_ >> 2) & 3); }
   // Whether the port is set to receive characters of this rate and length.
   bool lineIs(int baudRate, int bits) const;
+  // Characters lost to an overrun since power-on; each is also a trace line.
+  uint64_t overruns() const { return overruns_; }
 
  private:
   void updateIrq();
@@ -53,6 +55,7 @@ class SerialPort : public Device {
   uint8_t rxData_ = 0;
   bool rxReady_ = false;
   uint8_t errors_ = 0;  // parity, overrun, framing bits as in the status
+  uint64_t overruns_ = 0;
 };
 
 }  // namespace tx::machine

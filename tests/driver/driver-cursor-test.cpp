@@ -191,7 +191,7 @@ TEST(DriverCursor, LargeShapesAreRefused) {
     CursorFixture f;
     for (int i = 0; i < 2 * 4 * 17; ++i) f.m.memory.write16(0x7000, uint16_t(2 * i), 0x0F0F);
     Regs r = f.call(0x12, uint16_t(c.width << 8), uint16_t(c.rows << 8), 0, 0, 0, 0x7000);
-    EXPECT_EQ(r.ax, 0xFFFF);
+    EXPECT_EQ(r.ax, c.taken ? 0xFFFF : 0x0012) << "a refused shape leaves AX as it came";
     Driver d = f.drv();
     EXPECT_EQ(d.get(rowBytes), c.taken ? 2 * c.width + 1 : 3) << int(c.width) << "x" << int(c.rows);
     EXPECT_EQ(d.get(imageRows), c.taken ? c.rows : 16) << int(c.width) << "x" << int(c.rows);

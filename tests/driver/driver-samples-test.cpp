@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
-#include "support/driver-fixture.h"
+#include "machine/core/cost.h"
 #include "machine/devices/keyboard.h"
+#include "machine/devices/serial-port.h"
+#include "support/driver-fixture.h"
 
 namespace tx::driver::testing {
 namespace {
@@ -182,6 +184,32 @@ TEST(DriverSamples, BusDividerProcessesEveryThirdInterrupt) {
   EXPECT_NEAR(double(h.calls.size()), 40, 1);
 }
 
+// A program that spends its time in long stretches (the 12 ms of an idle keyboard poll)
+// still gets every interrupt at its time: the bus mouse 40 samples a second, the serial
+// mouse every character of its packets.
+TEST(DriverSamples, LongStretchesOfSpentTimeLoseNoInterrupt) {
+  for (MouseKind kind : {MouseKind::Bus, MouseKind::Serial}) {
+    SCOPED_TRACE(kind == MouseKind::Bus ? "bus" : "serial");
+    DriverFixture f(kind);
+    f.call(0);
+    f.call(0x13, 0, 0, 10000);
+    RecordingHandler h(f.m);
+    f.call(0x0C, 0, 0x01, h.at.off, 0, 0, h.at.seg);
+    for (int i = 0; i < 84; ++i) {  // about a second of idle polls
+      f.m.mouseFeed.move(2, 1);
+      f.m.spend(machine::cost::kKeyPoll);
+    }
+    f.m.spend(100000);
+    EXPECT_EQ(f.posX(), 320 + 168);
+    EXPECT_EQ(f.posY(), 200 + 84 / 2);
+    if (kind == MouseKind::Bus) {
+      EXPECT_NEAR(double(h.calls.size()), 41, 2);
+    } else {
+      EXPECT_EQ(f.m.findDevice<machine::SerialPort>()->overruns(), 0u);
+    }
+  }
+}
+
 // ---- The serial mouse ----
 
 TEST(DriverSerial, PacketsMoveThePointer) {
@@ -235,7 +263,9 @@ TEST(DriverSerial, OverrunDropsThePacket) {
   f.call(0);
   f.call(0x13, 0, 0, 10000);
   f.m.mouseFeed.move(9, 0);
-  f.m.spend(30000);  // nobody takes the bytes in time
+  f.m.cpu.cli();
+  f.m.spend(30000);  // interrupts off: nobody takes the bytes in time
+  f.m.cpu.sti();
   f.wait(40);
   EXPECT_EQ(f.posX(), 320);
   f.m.mouseFeed.move(4, 0);

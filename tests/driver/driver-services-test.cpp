@@ -74,7 +74,14 @@ TEST(DriverServices, ShowHideCountNeedsAsManyShowsAsHides) {
       {"show at level 0 stays", {0, 1, 1, 1}, 0},
       {"two hides one show", {0, 1, 2, 2, 1}, -1},
       {"two hides two shows", {0, 1, 2, 2, 1, 1}, 0},
-      {"hide has no lower bound", {0, 2, 2, 2}, -4},
+      {"hide goes on down", {0, 2, 2, 2}, -4},
+      {"129 hides stop at the lowest count", std::vector<uint16_t>(130, 2), Driver::kLowestLevel},
+      {"a shape change at the lowest count keeps it", [] {
+         std::vector<uint16_t> v(130, 2);
+         v.push_back(0x10);
+         v.push_back(0xFF);
+         return v;
+       }(), Driver::kLowestLevel},
   };
   for (const auto& c : cases) {
     DriverFixture f;
@@ -277,6 +284,100 @@ TEST(DriverServices, SaveAndRestoreState) {
   EXPECT_EQ(s.cx, 20);
   EXPECT_EQ(s.dx, 40);
   EXPECT_EQ(f.m.memory.read16(bufSeg, 0), f.drv().get(thresholdPerSample)) << "regions in list order";
+}
+
+// A buffer that 16h could not have written is refused whole: nothing of it comes back.
+TEST(DriverServices, RestoreRefusesStatesTheServicesWouldNotSet) {
+  const uint16_t bufSeg = 0x7000;
+  struct Case {
+    const char* name;
+    uint16_t field;
+    uint16_t value;
+    bool word;
+  } cases[] = {
+      {"ratio 0", mickeysPer8X.off, 0, true},
+      {"negative ratio", mickeysPer8Y.off, 0xFFF0, true},
+      {"level above 0", cursorLevel.off, 1, false},
+      {"level at the byte's least", cursorLevel.off, 0x80, false},
+      {"row width 200", rowBytes.off, 200, false},
+      {"even row width", rowBytes.off, 4, false},
+      {"17 rows", imageRows.off, 17, false},
+      {"image size out of step", imageBytes.off, 47, true},
+      {"mask shift 8", maskShift.off, 8, false},
+      {"area rows out of step", maxAreaRows.off, 200, true},
+      {"screen width 0", screenWidth.off, 0, true},
+      {"range the wrong way round", minX.off, 700, true},
+      {"position outside the range", posY.off, 400, true},
+      {"tracking far outside", trackX.off, 0x8000, true},
+  };
+  for (const auto& c : cases) {
+    DriverFixture f;
+    f.call(0);
+    f.call(4, 0, 100, 120);
+    f.call(0x16, 0, 0, 0, 0, 0, bufSeg);
+    uint16_t regionStart = kMove;  // the movement block leads the buffer
+    uint16_t at = uint16_t(c.field - regionStart);
+    if (c.field >= kImage) at = uint16_t(kMoveSize + (c.field - kImage));
+    if (c.field >= kPos) at = uint16_t(kMoveSize + kImageSize + (c.field - kPos));
+    if (c.field >= kDraw) at = uint16_t(kMoveSize + kImageSize + kPosSize + (c.field - kDraw));
+    if (c.field >= kCopy) at = uint16_t(kMoveSize + kImageSize + kPosSize + kDrawSize + (c.field - kCopy));
+    if (c.word)
+      f.m.memory.write16(bufSeg, at, c.value);
+    else
+      f.m.memory.write8(bufSeg, at, uint8_t(c.value));
+    f.call(4, 0, 500, 300);
+    f.call(0x17, 0, 0, 0, 0, 0, bufSeg);
+    EXPECT_EQ(f.posX(), 500) << c.name;
+    Driver d = f.drv();
+    EXPECT_EQ(d.get(mickeysPer8X), 8) << c.name;
+    EXPECT_EQ(d.get(rowBytes), 3) << c.name;
+    EXPECT_EQ(d.get(cursorLevel), -1) << c.name;
+    // The driver goes on working: a sample moves the pointer.
+    f.busSample(4, 0);
+    EXPECT_EQ(f.posX(), 508) << c.name;
+  }
+}
+
+// A program that ends inside its handler never returns to the routine that would lower
+// the guards; the next program's reset clears them, so its handler is called and its
+// cursor follows.
+TEST(DriverServices, ResetAfterAProgramEndedInsideItsHandlerClearsTheGuards) {
+  DriverFixture f;
+  f.call(0);
+  RecordingHandler ending(f.m, [](machine::Machine& m) { m.dos.terminate(0); });
+  f.call(0x0C, 0, 0x01, ending.at.off, 0, 0, ending.at.seg);
+  f.call(1);
+  f.m.mouseFeed.move(4, 0);
+  EXPECT_THROW(f.wait(40), machine::ProgramExit);
+  EXPECT_EQ(f.drv().get(handlerBusy), 1) << "the guard stays up until a reset";
+  EXPECT_EQ(f.drv().get(routinesRunning), 0);
+
+  f.call(0);
+  RecordingHandler next(f.m);
+  f.call(0x0C, 0, 0x01, next.at.off, 0, 0, next.at.seg);
+  f.call(1);
+  f.busSample(4, 0);
+  EXPECT_EQ(next.calls.size(), 1u);
+  EXPECT_EQ(f.drv().get(drawnX), 328) << "the cursor follows";
+}
+
+// From inside a handler, a reset leaves the guards to the routine that lowers them.
+TEST(DriverServices, ResetFromInsideAHandlerLeavesTheGuardsToTheRoutine) {
+  DriverFixture f;
+  f.call(0);
+  int seen = -1;
+  RecordingHandler resetting(f.m, [&](machine::Machine& m) {
+    Regs saved = m.cpu.regs;
+    m.cpu.regs.ax = 0;
+    m.cpu.interrupt(0x33);
+    seen = Driver(m, f.seg).get(handlerBusy);
+    m.cpu.regs = saved;
+  });
+  f.call(0x0C, 0, 0x01, resetting.at.off, 0, 0, resetting.at.seg);
+  f.busSample(4, 0);
+  EXPECT_EQ(seen, 1);
+  EXPECT_EQ(f.drv().get(handlerBusy), 0);
+  EXPECT_EQ(f.drv().get(routinesRunning), 0);
 }
 
 bool lineMasked(machine::Machine& m) { return m.io.in(0x0A) & 0x20; }

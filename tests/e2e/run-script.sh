@@ -1,12 +1,17 @@
 #!/usr/bin/env bash
-# run-script.sh TESSERIX SCRIPT: plays SCRIPT headless on a fresh copy of the default
-# drive A, at a fixed machine clock, so every run sees the same screens. Drive B is
-# there with no medium. A line "#remove NAME ..." in the script takes those files
-# (shell patterns of names in the drive's folder) off the drive before the run;
-# "#empty NAME ..." cuts them to no bytes, as a damaged disk leaves them.
+# run-script.sh TESSERIX SCRIPT [MOUSE]: plays SCRIPT headless on a fresh copy of the
+# default drive A, at a fixed machine clock, so every run sees the same screens, with the
+# bus mouse or the serial mouse (MOUSE: bus, the default, or serial). Drive B is there
+# with no medium. A line "#remove NAME ..." in the script takes those files (shell
+# patterns of names in the drive's folder) off the drive before the run; "#empty NAME
+# ..." cuts them to no bytes, as a damaged disk leaves them; a line "#mice bus serial"
+# has the script played once with each (cmake/parts/e2e.cmake reads it). A character
+# lost on the serial line fails the run.
 set -euo pipefail
 bin=$1
 script=$2
+mouse=${3:-bus}
+case "$mouse" in bus | serial) ;; *) echo "run-script.sh: the mouse is bus or serial" >&2; exit 2 ;; esac
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 "$bin" --make-drive "$dir/A" >/dev/null
@@ -21,4 +26,9 @@ while read -r word names; do
     fi
   done
 done <"$script"
-"$bin" --headless --drive A="$dir/A" --no-medium B --clock "2026-12-23 10:00:00" --max-time 900 --script "$script"
+"$bin" --headless --mouse "$mouse" --drive A="$dir/A" --no-medium B --clock "2026-12-23 10:00:00" --max-time 900 \
+  --script "$script" --trace "$dir/trace"
+if overruns=$(grep -c 'serial overrun' "$dir/trace"); then
+  echo "run-script.sh: $overruns characters lost to overruns on the serial line" >&2
+  exit 1
+fi

@@ -242,5 +242,59 @@ TEST_F(InterruptTest, LevelRequestWithdrawnBeforeAcknowledgeIsLost) {
   EXPECT_EQ(joined(), "3 /3");
 }
 
+// A device's request inside a long stretch of spent time is taken at the device's own
+// time, as a CPU takes it at the next instruction; the routine's own time delays the
+// rest of the stretch.
+TEST_F(InterruptTest, RequestsInsideAStretchAreTakenAtTheirOwnTimes) {
+  struct Case {
+    const char* name;
+    bool interruptsOn;
+    bool masked;
+    uint64_t routineUs;
+    std::vector<uint64_t> takenAt;  // after the start of the stretch
+    uint64_t endsAfter;
+  };
+  const Case cases[] = {
+      {"two requests, two interrupts at their times", true, false, 0, {3000, 8000}, 12000},
+      {"routine time delays the stretch, not the device", true, false, 500, {3000, 8000}, 13000},
+      {"interrupts off: one request left at the end", false, false, 0, {}, 12000},
+      {"masked: one request left at the end", true, true, 0, {}, 12000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    log.clear();
+    const uint64_t start = m->clock.now();
+    std::vector<uint64_t> taken;
+    handle(3, [&] {
+      taken.push_back(m->clock.now() - start);
+      eoiMaster();
+      m->spend(c.routineUs);
+    });
+    m->io.out(kMasterMask, 0xFF);
+    if (!c.masked) unmask(3);
+    if (c.interruptsOn) m->cpu.sti(); else m->cpu.cli();
+    m->clock.schedule(start + 3000, [&] { m->pic.raise(3); });
+    m->clock.schedule(start + 8000, [&] { m->pic.raise(3); });
+    m->spend(12000);
+    EXPECT_EQ(taken, c.takenAt);
+    EXPECT_EQ(m->clock.now() - start, c.endsAfter);
+    EXPECT_EQ(m->pic.master().irr & 0x08, c.takenAt.empty() ? 0x08 : 0x00);
+    m->pic.master().irr = 0;
+    m->cpu.sti();
+  }
+}
+
+// Events keep their order with the interrupts they let through: a request raised and
+// withdrawn inside one stretch was taken in between.
+TEST_F(InterruptTest, LevelRequestHeldForPartOfAStretchIsTaken) {
+  handle(3, [this] { eoiMaster(); });
+  unmask(3);
+  const uint64_t start = m->clock.now();
+  m->clock.schedule(start + 2000, [&] { m->pic.setLevel(3, true); });
+  m->clock.schedule(start + 2100, [&] { m->pic.setLevel(3, false); });
+  m->spend(12000);
+  EXPECT_EQ(joined(), "3 /3");
+}
+
 }  // namespace
 }  // namespace tx::machine::testing

@@ -118,6 +118,7 @@ TEST(SerialPort, ByteNotReadInTimeOverrunsUntilErrorReset) {
   EXPECT_TRUE(m.io.in(0x32) & 0x10);
   m.io.out(0x32, 0x37);  // error reset
   EXPECT_EQ(m.io.in(0x32), 0x05);
+  EXPECT_EQ(m.findDevice<SerialPort>()->overruns(), 2u) << "two characters overwritten";
 }
 
 struct IrqCounter {

@@ -51,6 +51,8 @@ void runSerialPackets(std::span<const uint8_t>);
 std::vector<Bytes> seedsSerialPackets();
 void runMouseCalls(std::span<const uint8_t>);
 std::vector<Bytes> seedsMouseCalls();
+void runMouseRestore(std::span<const uint8_t>);
+std::vector<Bytes> seedsMouseRestore();
 void runDriverTail(std::span<const uint8_t>);
 std::vector<Bytes> seedsDriverTail();
 

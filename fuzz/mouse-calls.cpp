@@ -4,6 +4,10 @@
 // outside the cursor's image (everywhere, when the cursor is not drawn), and no byte of
 // memory outside the driver's own block, the vectors, the BIOS data, the stack and the
 // text cells has changed.
+// The restore variant hands function 17h buffers made from the input: a state saved
+// just before with bytes changed, or bytes of the input alone. A restored state may
+// name any text segments, so there only the ranges and the count are checked, with the
+// sanitizers watching the host.
 #include <array>
 #include <cstring>
 #include <string>
@@ -29,7 +33,8 @@ bool inBlock(uint32_t a, uint32_t from, uint32_t bytes) { return a >= from && a 
 
 class CallRun {
  public:
-  explicit CallRun(std::span<const uint8_t> input) : rig_(machine::MouseKind::Bus), in_(input) {
+  CallRun(std::span<const uint8_t> input, bool anyRestore)
+      : rig_(machine::MouseKind::Bus), in_(input), anyRestore_(anyRestore) {
     for (int page = 0; page < 2; ++page)
       for (int plane = 0; plane < 4; ++plane) {
         uint8_t* p = rig_.m.display.plane(page, plane);
@@ -96,8 +101,11 @@ class CallRun {
           saved_ = true;
           break;
         case 0x17:
-          // Only a state saved before may be given back.
-          if (!saved_) return "skipped restore";
+          if (anyRestore_) {
+            fillStateBuffer();
+          } else if (!saved_) {
+            return "skipped restore";  // only a state saved before may be given back
+          }
           es = kStateSeg;
           dx = 0;
           break;
@@ -109,6 +117,16 @@ class CallRun {
     char text[96];
     std::snprintf(text, sizeof text, "AX=%04X BX=%04X CX=%04X DX=%04X SI=%04X DI=%04X", ax, bx, cx, dx, si, di);
     return text;
+  }
+
+  void fillStateBuffer() {
+    const uint8_t how = in_.u8();
+    if (how & 1) {
+      rig_.call(0x16, 0, 0, 0, 0, 0, kStateSeg);
+      for (int n = how >> 4; n >= 0; --n) rig_.m.memory.write8(kStateSeg, uint16_t(in_.u16() % L::kStateSize), in_.u8());
+    } else {
+      for (uint16_t i = 0; i < L::kStateSize; ++i) rig_.m.memory.write8(kStateSeg, i, in_.u8());
+    }
   }
 
   void moveMouse() {
@@ -125,6 +143,7 @@ class CallRun {
     require(x >= d.get(L::minX) && x <= d.get(L::maxX), "x " + std::to_string(x) + " outside its range after " + after);
     require(y >= d.get(L::minY) && y <= d.get(L::maxY), "y " + std::to_string(y) + " outside its range after " + after);
     require(d.get(L::cursorLevel) <= 0, "cursorLevel above 0 after " + after);
+    if (anyRestore_) return;
     checkPlanes(d, after);
     checkMemory(d, after);
   }
@@ -178,13 +197,15 @@ class CallRun {
   machine::FarPtr handler_{};
   int handlerCalls_ = 0;
   bool saved_ = false;
+  bool anyRestore_ = false;
   std::vector<uint8_t> last_;
   std::array<std::vector<uint8_t>, 8> pattern_;
 };
 
 }  // namespace
 
-void runMouseCalls(std::span<const uint8_t> input) { CallRun(input).run(); }
+void runMouseCalls(std::span<const uint8_t> input) { CallRun(input, false).run(); }
+void runMouseRestore(std::span<const uint8_t> input) { CallRun(input, true).run(); }
 
 std::vector<Bytes> seedsMouseCalls() {
   // Each step: function index, BX CX DX SI DI ES, then the mouse's motion byte and counts.
@@ -209,6 +230,34 @@ std::vector<Bytes> seedsMouseCalls() {
   step(shapes, 0x16, 0, 0, 0, 0x00, 0, 0);
   step(shapes, 0x17, 0, 0, 0, 0x00, 0, 0);
   return {game, shapes};
+}
+
+std::vector<Bytes> seedsMouseRestore() {
+  // Function index 23 is 17h; the byte after the registers picks the buffer: odd, a
+  // saved state with a few bytes changed; even, 499 bytes of the input.
+  Bytes s;
+  auto regs = [&](uint8_t index) {
+    s.push_back(index);
+    for (int i = 0; i < 12; ++i) s.push_back(0);
+  };
+  auto motion = [&](uint8_t k, int8_t x, int8_t y) {
+    for (uint8_t b : {k, uint8_t(x), uint8_t(y)}) s.push_back(b);
+  };
+  regs(0x01);
+  motion(0x03, 20, 5);
+  regs(23);
+  s.push_back(0x31);  // saved, three changes: the mickey ratio, the row width, the level
+  for (uint8_t b : {uint8_t(44), uint8_t(0), uint8_t(0), uint8_t(102 + 1), uint8_t(0), uint8_t(200), uint8_t(64),
+                    uint8_t(0), uint8_t(1), uint8_t(0), uint8_t(0), uint8_t(0)})
+    s.push_back(b);
+  motion(0x03, 30, -10);
+  regs(23);
+  s.push_back(0x00);
+  for (int i = 0; i < 499; ++i) s.push_back(uint8_t(i * 37));
+  motion(0x13, -40, 40);
+  Bytes plain = s;
+  plain.resize(13 + 3);
+  return {s, plain};
 }
 
 }  // namespace tx::fuzz

@@ -14,6 +14,7 @@ constexpr FuzzTarget kTargets[] = {
     {"text-files", runTextFiles, seedsTextFiles},
     {"serial-packets", runSerialPackets, seedsSerialPackets},
     {"mouse-calls", runMouseCalls, seedsMouseCalls},
+    {"mouse-restore", runMouseRestore, seedsMouseRestore},
     {"driver-tail", runDriverTail, seedsDriverTail},
 };
 }  // namespace

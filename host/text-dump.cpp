@@ -8,9 +8,12 @@ namespace tx::host {
 namespace {
 
 // A two-byte character's left cell: a JIS row in the low byte (below 80h) and its
-// column in the high byte; its right cell holds the same word | 8080h.
+// column in the high byte; its right cell holds the same word with bit 7 of the low
+// byte set (bit 7 of the high byte too, as some programs write it).
 bool isLeftHalf(uint16_t w) { return (w & 0xFF00) != 0 && (w & 0x0080) == 0; }
-bool isRightHalfOf(uint16_t w, uint16_t left) { return isLeftHalf(left) && w == (left | 0x8080); }
+bool isRightHalfOf(uint16_t w, uint16_t left) {
+  return isLeftHalf(left) && (w == (left | 0x0080) || w == (left | 0x8080));
+}
 
 }  // namespace
 

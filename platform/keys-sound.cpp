@@ -41,10 +41,11 @@ Bytes Platform::ReadKey() {
       impl_->runDueEvents();
       return {};
     }
-    auto word = m_.keyboard.takeKey();
+    uint8_t shiftAtPress = 0;
+    auto word = m_.keyboard.takeKey(&shiftAtPress);
     if (!word) continue;
     uint8_t scanCode = uint8_t(*word >> 8), code = uint8_t(*word);
-    bool shift = m_.keyboard.shiftState() & 0x01;
+    bool shift = shiftAtPress & 0x01;
     Bytes key;
     if (int ext = extendedCode(scanCode, shift)) {
       key = Bytes{'\0', char(ext)};

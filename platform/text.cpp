@@ -113,7 +113,7 @@ void Platform::Impl::putText(std::string_view text) {
     } else {
       uint16_t word = machine::vramWordOfSjis(code);
       put(column, word);
-      if (cells == 2) put(column + 1, uint16_t(word | 0x8080));
+      if (cells == 2) put(column + 1, uint16_t(word | 0x0080));
     }
     column += cells;
   }

@@ -111,7 +111,7 @@ void RestoreTextRect(Game& g, int x, int y, const platform::WordArray& buffer,
         i += 1;
       } else {
         put(x + i, cy, word, attr);
-        put(x + i + 1, cy, uint16_t(word | 0x8080), attr);  // as the machine marks a right half
+        put(x + i + 1, cy, uint16_t(word | 0x0080), attr);  // as the machine marks a right half
         i += 2;
       }
     }

@@ -13,7 +13,8 @@ const uint8_t* ank(uint8_t code);
 // left half. Codes outside the table give a blank glyph.
 const uint8_t* jis(uint16_t code);
 // The 16 rows a text VRAM cell shows for its word: a one-byte code (high byte 0), the
-// left half of a two-byte character, or its right half (word | 8080h).
+// left half of a two-byte character, or its right half (bit 7 of the low byte set; bit 7
+// of the high byte is not looked at).
 const uint8_t* cell(uint16_t word);
 
 }  // namespace tx::machine::charrom

@@ -10,6 +10,25 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
+// Six JIS X 0208 characters have two Unicode forms: the standard's (what input methods
+// commonly type) and the one the CP932 tables use. Both give the same code.
+constexpr struct {
+  char32_t jis, cp932;
+} kJisForms[] = {
+    {0x301C, 0xFF5E},  // wave dash, 8160h
+    {0x2016, 0x2225},  // double vertical line, 8161h
+    {0x2212, 0xFF0D},  // minus sign, 817Ch
+    {0x00A2, 0xFFE0},  // cent sign, 8191h
+    {0x00A3, 0xFFE1},  // pound sign, 8192h
+    {0x00AC, 0xFFE2},  // not sign, 81CAh
+};
+
+char32_t cp932Form(char32_t cp) {
+  for (const auto& f : kJisForms)
+    if (f.jis == cp) return f.cp932;
+  return cp;
+}
+
 void appendUtf8(std::string& out, char32_t cp) {
   if (cp < 0x80) {
     out += char(cp);
@@ -82,6 +101,7 @@ std::optional<uint16_t> unicodeToSjis(char32_t cp) {
   if (cp < 0x80) return uint16_t(cp);
   if (cp >= 0xFF61 && cp <= 0xFF9F) return uint16_t(0xA1 + (cp - 0xFF61));
   if (cp > 0xFFFF) return std::nullopt;
+  cp = cp932Form(cp);
   auto end = std::end(kUnicodeToSjis);
   auto it = std::lower_bound(std::begin(kUnicodeToSjis), end, cp,
                              [](const UnicodeToSjis& e, char32_t c) { return e.cp < c; });

@@ -33,7 +33,7 @@ constexpr uint16_t jisToSjis(uint16_t jis) {
 }
 
 // Text VRAM word of the left cell of a two-byte character: low byte JIS row - 20h,
-// high byte JIS cell. The right cell holds the same word | 8080h.
+// high byte JIS cell. The right cell holds the same word | 0080h.
 constexpr uint16_t vramWordOfSjis(uint16_t sjis) {
   uint16_t jis = sjisToJis(sjis);
   return uint16_t(((jis & 0xFF) << 8) | ((jis >> 8) - 0x20));

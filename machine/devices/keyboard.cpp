@@ -105,6 +105,7 @@ void Keyboard::typeByte(uint8_t code, uint8_t scanCode) {
   uint16_t tail = mem.read16(0, kTail);
   if (tail < kBufStart || tail >= kBufEnd || (tail & 1)) tail = kBufStart;
   mem.write16(0, tail, uint16_t(scanCode << 8 | code));
+  shiftAtPress_[size_t(slotOf(tail))] = shiftState();
   tail = uint16_t(tail + 2);
   if (tail >= kBufEnd) tail = kBufStart;
   mem.write16(0, kTail, tail);
@@ -120,12 +121,15 @@ std::optional<uint16_t> Keyboard::peekKey() const {
   return m_.memory.read16(0, head);
 }
 
-std::optional<uint16_t> Keyboard::takeKey() {
+int Keyboard::slotOf(uint16_t address) { return (address - kBufStart) / 2; }
+
+std::optional<uint16_t> Keyboard::takeKey(uint8_t* shiftAtPress) {
   auto key = peekKey();
   if (!key) return key;
   Memory& mem = m_.memory;
   uint16_t head = mem.read16(0, kHead);
   if (head < kBufStart || head >= kBufEnd || (head & 1)) head = kBufStart;
+  if (shiftAtPress) *shiftAtPress = shiftAtPress_[size_t(slotOf(head))];
   head = uint16_t(head + 2);
   if (head >= kBufEnd) head = kBufStart;
   mem.write16(0, kHead, head);

@@ -1,4 +1,5 @@
 #pragma once
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -38,14 +39,20 @@ class Keyboard {
   // BIOS side.
   bool hasKey() const;
   std::optional<uint16_t> peekKey() const;
-  std::optional<uint16_t> takeKey();
+  // *shiftAtPress: the shift byte as it was when the word entered the buffer.
+  std::optional<uint16_t> takeKey(uint8_t* shiftAtPress = nullptr);
   void flush();
   uint8_t groupState(uint8_t group) const;  // INT 18h AH=04h
   uint8_t shiftState() const;               // 0000:053Ah
   bool isDown(uint8_t scanCode) const;
 
  private:
+  static int slotOf(uint16_t address);
+
   Machine& m_;
+  // The shift byte at the time each buffer word was put in, by slot: a key pressed
+  // with SHIFT and read after SHIFT is up is still a shifted key.
+  std::array<uint8_t, 16> shiftAtPress_{};
 };
 
 }  // namespace tx::machine

@@ -53,7 +53,7 @@ int TextScreen::putChar(int row, int col, uint16_t sjis, uint8_t a) {
     return 1;
   }
   setCell(row, col, w, a);
-  setCell(row, col + 1, uint16_t(w | 0x8080), a);
+  setCell(row, col + 1, uint16_t(w | 0x0080), a);
   return 2;
 }
 

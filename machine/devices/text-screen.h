@@ -21,7 +21,7 @@ class TextScreen {
   void setCell(int row, int col, uint16_t word, uint8_t attr);
 
   // Puts one character given as Shift-JIS (a byte, or a two-byte code) at (row, col):
-  // two cells for a two-byte character (left word, right word | 8080h) except the
+  // two cells for a two-byte character (left word, right word | 0080h) except the
   // single-cell rows. Returns the number of cells used. A two-cell character at the
   // last column does not fit: that cell gets a space. Two bytes that are not Shift-JIS
   // are put as two one-byte characters.

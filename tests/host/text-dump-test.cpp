@@ -23,8 +23,9 @@ class TextDumpTest : public ::testing::Test {
 };
 
 // "あ" is JIS 2422h: its left cell word is 2204h (row 24h - 20h low, column 22h high),
-// its right cell the same | 8080h.
-constexpr uint16_t kALeft = 0x2204, kARight = 0xA284;
+// its right cell the same with bit 7 of the low byte set; some programs set bit 7 of
+// the high byte too.
+constexpr uint16_t kALeft = 0x2204, kARight = 0x2284, kARightBothBits = 0xA284;
 
 TEST_F(TextDumpTest, TwoCellCharactersAppearOnceAndLinesKeepAllCells) {
   put(0, 0, 'A');
@@ -32,13 +33,15 @@ TEST_F(TextDumpTest, TwoCellCharactersAppearOnceAndLinesKeepAllCells) {
   put(1, 10, kALeft);
   put(1, 11, kARight);
   put(1, 12, 'B');
+  put(1, 20, kALeft);
+  put(1, 21, kARightBothBits);
   put(2, 0, 0x00B1);  // half-width katakana A
   put(3, 5, 0x0000);  // an empty cell written as code 00h
 
   std::string dump = textDump(m);
   std::string want;
   want += "A>" + spaces(78) + "\n";
-  want += spaces(10) + "あB" + spaces(67) + "\n";
+  want += spaces(10) + "あB" + spaces(7) + "あ" + spaces(58) + "\n";
   want += "ｱ" + spaces(79) + "\n";
   for (int r = 3; r < 25; ++r) want += spaces(80) + "\n";
   EXPECT_EQ(dump, want);

@@ -57,6 +57,21 @@ TEST_F(KeysTest, KeysGiveTheirKeyTexts) {
   }
 }
 
+// A key is what it was when pressed: SHIFT released before the read does not undo it,
+// nor does SHIFT pressed after make it shifted.
+TEST_F(KeysTest, ShiftHomeIsJudgedWhenThePressWasMade) {
+  m.keyboard.keyDown(scan::kShift);
+  m.keyboard.keyDown(scan::kHomeClr);
+  m.keyboard.keyUp(scan::kHomeClr);
+  m.keyboard.keyUp(scan::kShift);
+  m.keyboard.keyDown(scan::kHomeClr);
+  m.keyboard.keyUp(scan::kHomeClr);
+  m.keyboard.keyDown(scan::kShift);
+  EXPECT_EQ(p.ReadKey(), special(119));
+  EXPECT_EQ(p.ReadKey(), special(71));
+  m.keyboard.keyUp(scan::kShift);
+}
+
 TEST_F(KeysTest, ModifierKeysAloneGiveNoKey) {
   m.keyboard.keyDown(scan::kShift);
   m.keyboard.keyDown(scan::kCtrl);

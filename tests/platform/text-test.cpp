@@ -54,7 +54,7 @@ TEST_F(TextTest, TwoByteCharactersTakeTwoCellsExceptTheMachinesOneCellRows) {
     uint16_t w = machine::vramWordOfSjis(c.sjis);
     EXPECT_EQ(word(5, 7), w) << std::hex << c.sjis;
     if (c.cells == 2) {
-      EXPECT_EQ(word(5, 8), w | 0x8080) << std::hex << c.sjis;
+      EXPECT_EQ(word(5, 8), w | 0x0080) << std::hex << c.sjis;
     }
     EXPECT_EQ(word(5, 7 + c.cells), 'A') << std::hex << c.sjis;
     EXPECT_EQ(p.cursorColumn(), 7 + c.cells + 1) << std::hex << c.sjis;

@@ -86,7 +86,7 @@ TEST(TextStore, CutTwoCellCharactersBecomeSpacesAndEverythingElseComesBack) {
       EXPECT_EQ(r.m.text.attr(5, 20), 0x45) << c.name;
     }
     if (c.x2 >= 21) {
-      EXPECT_EQ(r.m.text.word(5, 21), c.rightIsSpace ? 0x20 : (left | 0x8080)) << c.name;
+      EXPECT_EQ(r.m.text.word(5, 21), c.rightIsSpace ? 0x20 : (left | 0x0080)) << c.name;
       EXPECT_EQ(r.m.text.attr(5, 21), 0x45) << c.name;
     }
     // Every other cell of the rectangle is exactly as before.

@@ -88,6 +88,29 @@ TEST(CharsetTest, CharactersGiveTheCodesTheMachineShows) {
   for (char32_t none : {U'\u00E9', U'\U0001F600', U'\u254C'}) EXPECT_FALSE(unicodeToSjis(none).has_value());
 }
 
+// Six characters come in the standard's Unicode form from input methods and in the
+// CP932 form from the tables; both give one code, which reads back in the CP932 form.
+TEST(CharsetTest, BothUnicodeFormsOfTheSixCharactersGiveOneCode) {
+  struct Case {
+    const char* name;
+    char32_t jis, cp932;
+    uint16_t sjis;
+  } cases[] = {
+      {"wave dash", U'\u301C', U'\uFF5E', 0x8160},      {"double vertical line", U'\u2016', U'\u2225', 0x8161},
+      {"minus sign", U'\u2212', U'\uFF0D', 0x817C},     {"cent sign", U'\u00A2', U'\uFFE0', 0x8191},
+      {"pound sign", U'\u00A3', U'\uFFE1', 0x8192},     {"not sign", U'\u00AC', U'\uFFE2', 0x81CA},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(unicodeToSjis(c.jis), c.sjis);
+    EXPECT_EQ(unicodeToSjis(c.cp932), c.sjis);
+    EXPECT_EQ(sjisToUnicode(c.sjis), c.cp932);
+  }
+  bool ok = false;
+  EXPECT_EQ(utf8ToSjis("\xE5\xA4\x95\xE6\x9A\xAE\xE3\x82\x8C\xE3\x80\x9C", &ok), "\x97\x5B\x95\xE9\x82\xEA\x81\x60");
+  EXPECT_TRUE(ok) << "夕暮れ〜";
+}
+
 TEST(CharsetTest, EveryJisX0208CharacterRoundTrips) {
   // Rows 01h-07h and 10h-74h: each character comes back to its own code. (Row 08h's box
   // characters come back as row 2Ch's, which the machine prefers.)
@@ -144,7 +167,7 @@ TEST(CharsetTest, VramWordsShowTheirCharacters) {
     uint16_t word;
     const char* utf8;
   } cases[] = {
-      {0x0041, "A"},   {0x00B1, "ｱ"},   {0x0000, " "}, {0x2205, "ア"}, {0xA285, ""},
+      {0x0041, "A"},   {0x00B1, "ｱ"},   {0x0000, " "}, {0x2205, "ア"}, {0x2285, ""}, {0xA285, ""},
       {0x2110, "亜"},  {0x4109, "A"},   {0x240C, "─"}, {0x240B, "─"}, {0x0C0C, "\xEF\xBF\xBD"},
   };
   for (const auto& c : cases) {
@@ -196,10 +219,11 @@ TEST(CharRomTest, TwoCellCharactersSplitIntoHalvesByCell) {
   EXPECT_EQ(rowsOf(charrom::jis(0x2522)), left);
   EXPECT_EQ(rowsOf(charrom::jis(0x2522) + 16), right);
   EXPECT_EQ(rowsOf(charrom::cell(0x2205)), left) << "left cell word";
-  EXPECT_EQ(rowsOf(charrom::cell(0xA285)), right) << "right cell word | 8080h";
+  EXPECT_EQ(rowsOf(charrom::cell(0x2285)), right) << "right cell word | 0080h";
+  EXPECT_EQ(rowsOf(charrom::cell(0xA285)), right) << "bit 7 of the high byte is not looked at";
   wideHexRows("00003FFE0220022002201FFC12241224122412241FFC0220022002207FFF0000", left, right);
   EXPECT_EQ(rowsOf(charrom::cell(0x2110)), left);
-  EXPECT_EQ(rowsOf(charrom::cell(0xA190)), right);
+  EXPECT_EQ(rowsOf(charrom::cell(0x2190)), right);
 }
 
 TEST(CharRomTest, SingleCellRowsAreHalfWidth) {

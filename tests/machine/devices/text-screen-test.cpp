@@ -32,12 +32,12 @@ TEST_F(TextScreenTest, PutCharUsesOneOrTwoCells) {
   } cases[] = {
       {"one-byte A", 0x0041, 10, 1, 0x0041, 0},
       {"half-width katakana", 0x00B1, 10, 1, 0x00B1, 0},
-      {"katakana a", 0x8341, 10, 2, 0x2205, 0xA285},
-      {"kanji", 0x889F, 10, 2, 0x2110, 0xA190},
+      {"katakana a", 0x8341, 10, 2, 0x2205, 0x2285},
+      {"kanji", 0x889F, 10, 2, 0x2110, 0x2190},
       {"row 29h A", 0x8560, 10, 1, 0x4109, 0},
       {"row 2Ah first kana", 0x859F, 10, 1, 0x210A, 0},
       {"row 2Bh box piece", 0x8643, 10, 1, 0x240B, 0},
-      {"row 2Ch box character", 0x86A2, 10, 2, 0x240C, 0xA48C},
+      {"row 2Ch box character", 0x86A2, 10, 2, 0x240C, 0x248C},
       {"two cells at the last column", 0x889F, 79, 1, 0x0020, 0},
       {"single cell at the last column", 0x8560, 79, 1, 0x4109, 0},
       {"not Shift-JIS", 0x8120, 10, 2, 0x0081, 0x0020},
@@ -139,9 +139,9 @@ TEST_F(TextScreenTest, ConsoleNeverSplitsATwoCellCharacter) {
   at(0, 78);
   t().consoleWrite("\x88\x9f\x88\x9f");  // two kanji: the second does not fit in row 0
   EXPECT_EQ(t().word(0, 78), 0x2110);
-  EXPECT_EQ(t().word(0, 79), 0xA190);
+  EXPECT_EQ(t().word(0, 79), 0x2190);
   EXPECT_EQ(t().word(1, 0), 0x2110);
-  EXPECT_EQ(t().word(1, 1), 0xA190);
+  EXPECT_EQ(t().word(1, 1), 0x2190);
   EXPECT_EQ(t().consoleCol(), 2);
 
   t().clear();
@@ -164,7 +164,7 @@ TEST_F(TextScreenTest, ConsoleJoinsAPairSplitAcrossWritesAndShowsALoneLeadByte) 
   t().consoleWrite("\x83");
   t().consoleWrite("\x41" "B");
   EXPECT_EQ(t().word(0, 0), 0x2205);
-  EXPECT_EQ(t().word(0, 1), 0xA285);
+  EXPECT_EQ(t().word(0, 1), 0x2285);
   EXPECT_EQ(t().word(0, 2), 'B');
 
   t().clear();

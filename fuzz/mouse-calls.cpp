@@ -26,6 +26,8 @@ namespace L = driver::layout;
 
 // Scratch memory a caller hands to the driver: masks for 09h/12h, the state buffer.
 constexpr uint16_t kMaskSeg = 0x3000, kStateSeg = 0x3100;
+// Where the cursor-image block starts in a saved state: after the movement block.
+constexpr uint8_t kMoveSizeInBuffer = uint8_t(L::kMoveSize);
 
 uint8_t patternByte(int page, int plane, size_t i) { return uint8_t((i * 7 + size_t(plane) * 31 + size_t(page) * 101) ^ (i >> 5)); }
 
@@ -233,31 +235,34 @@ std::vector<Bytes> seedsMouseCalls() {
 }
 
 std::vector<Bytes> seedsMouseRestore() {
-  // Function index 23 is 17h; the byte after the registers picks the buffer: odd, a
-  // saved state with a few bytes changed; even, 499 bytes of the input.
-  Bytes s;
-  auto regs = [&](uint8_t index) {
+  // A step: function index (23 is 17h), twelve bytes of registers, for 17h the buffer's
+  // choice, then the mouse's motion byte and counts (F3h: 16 ms, counts as given).
+  auto step = [](Bytes& s, uint8_t index, std::initializer_list<uint8_t> buffer, int8_t mx) {
     s.push_back(index);
-    for (int i = 0; i < 12; ++i) s.push_back(0);
+    s.insert(s.end(), 12, 0);
+    s.insert(s.end(), buffer);
+    for (uint8_t b : {uint8_t(0xF3), uint8_t(mx), uint8_t(0)}) s.push_back(b);
   };
-  auto motion = [&](uint8_t k, int8_t x, int8_t y) {
-    for (uint8_t b : {k, uint8_t(x), uint8_t(y)}) s.push_back(b);
-  };
-  regs(0x01);
-  motion(0x03, 20, 5);
-  regs(23);
-  s.push_back(0x31);  // saved, three changes: the mickey ratio, the row width, the level
-  for (uint8_t b : {uint8_t(44), uint8_t(0), uint8_t(0), uint8_t(102 + 1), uint8_t(0), uint8_t(200), uint8_t(64),
-                    uint8_t(0), uint8_t(1), uint8_t(0), uint8_t(0), uint8_t(0)})
-    s.push_back(b);
-  motion(0x03, 30, -10);
-  regs(23);
-  s.push_back(0x00);
-  for (int i = 0; i < 499; ++i) s.push_back(uint8_t(i * 37));
-  motion(0x13, -40, 40);
-  Bytes plain = s;
-  plain.resize(13 + 3);
-  return {s, plain};
+  // A saved state with one byte changed (choice 01h: one change, offset word, value):
+  // the horizontal ratio 0, which every sample divides by.
+  Bytes ratio;
+  step(ratio, 23, {0x01, 44, 0, 0}, 3);
+  for (int i = 0; i < 4; ++i) step(ratio, 3, {}, 3);
+  // A shown cursor whose row width becomes 200 bytes, moved by 3 pixels a sample so that
+  // its masks are shifted.
+  Bytes width;
+  step(width, 1, {}, 3);
+  step(width, 23, {0x01, kMoveSizeInBuffer + 1, 0, 200}, 3);
+  for (int i = 0; i < 4; ++i) step(width, 3, {}, 3);
+  // 499 bytes of the input alone (choice 00h).
+  Bytes raw;
+  step(raw, 1, {}, 3);
+  raw.push_back(23);
+  raw.insert(raw.end(), 12, 0);
+  raw.push_back(0);
+  for (int i = 0; i < L::kStateSize; ++i) raw.push_back(uint8_t(i * 37));
+  for (uint8_t b : {uint8_t(0x13), uint8_t(0xD8), uint8_t(40)}) raw.push_back(b);
+  return {ratio, width, raw};
 }
 
 }  // namespace tx::fuzz

@@ -209,10 +209,18 @@ bool PositionFrame(Game& g, int16_t& x, int16_t& y) {
   bool dragging = false;
   int16_t lastY = 0, lastX = 0;
   int16_t my = 0, mx = 0;
+  int blinkPass = 0;
   for (;;) {
+    // In a drawn phase the frame is there while the loop waits for input, which is when
+    // the display shows the screen; it goes before anything moves, so the picture under
+    // it is never changed.
+    const bool drawn = blinkPass < kFrameBlinkPasses;
+    blinkPass = (blinkPass + 1) % (2 * kFrameBlinkPasses);
     int16_t left = 0, right = 0;
     Bytes key;
+    if (drawn) XorFrame(g, x, y);
     PollFrameInput(g, my, mx, left, right, key);
+    if (drawn) XorFrame(g, x, y);
     if (left == 0 && right == 0) dragging = false;
     const bool drag = left != 0;
     if (!drag && right != 0) key = "\r";
@@ -248,13 +256,10 @@ bool PositionFrame(Game& g, int16_t& x, int16_t& y) {
       y = int16_t(y + my - lastY);
       lastY = my, lastX = mx;
     }
-    if (!key.empty() || left != 0 || right != 0) ClampFrame(x, y);
-
-    // Drawn and erased in the same pass: the frame blinks and leaves the picture as it
-    // was. The screen reaches the display only at polls, so one falls while it is drawn.
-    XorFrame(g, x, y);
-    p.PollEvents();
-    XorFrame(g, x, y);
+    if (!key.empty() || left != 0 || right != 0) {
+      ClampFrame(x, y);
+      blinkPass = 0;
+    }
 
     const int32_t values[2] = {x, y};
     p.TextLocate(1, 1);

@@ -44,6 +44,9 @@ inline constexpr int kFrameStartX = 16, kFrameStartY = 16;
 inline constexpr int kFrameMinX = 1, kFrameMaxX = 279, kFrameMinY = 1, kFrameMaxY = 39;
 inline constexpr int kFrameCentreX = 140, kFrameCentreY = 20;
 void ClampFrame(int16_t& x, int16_t& y);
+// The frame blinks at the positioning loop's pace: drawn for this many passes (about a
+// quarter of a second), then away for as many. A moved frame starts a drawn phase.
+inline constexpr int kFrameBlinkPasses = 18;
 
 // Moves the 360 x 360 block at (x, y) of the drawing page into the picture area, in
 // strips of `lines` lines through `buffer` (which must hold a strip), in an order that

@@ -88,6 +88,11 @@ TEST(Script, TypeSplitsAsciiKeysFromShiftJisCharacters) {
   EXPECT_EQ(l.chars[2].key, (KeyStroke{0x34, false}));
   EXPECT_FALSE(l.chars[3].key.has_value());
   EXPECT_EQ(l.chars[3].sjis, "\x82\xA0");
+  // The wave dash as input methods type it (U+301C) and as CP932 has it (U+FF5E).
+  auto wave = one("type 〜～");
+  ASSERT_EQ(wave.chars.size(), 2u);
+  EXPECT_EQ(wave.chars[0].sjis, "\x81\x60");
+  EXPECT_EQ(wave.chars[1].sjis, "\x81\x60");
 }
 
 TEST(Script, CommentsBlanksAndLineNumbers) {

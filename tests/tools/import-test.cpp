@@ -220,6 +220,11 @@ TEST(Import, IntroLinesAreWrittenInShiftJis) {
   EXPECT_EQ(text.substr(0, 8), machine::utf8ToSjis("夏の海") + "\r\n");
   // The comma would split the line in two when the game reads it.
   EXPECT_EQ(game::parseIntro(text), (std::vector<std::string>{machine::utf8ToSjis("夏の海"), machine::utf8ToSjis("青い空， 白い雲")}));
+
+  Outcome wave = run({"--force", "--intro", "夕暮れ〜", (d.path / "a.png").string()}, d.path / "A");
+  ASSERT_EQ(wave.status, 0) << wave.err;
+  b = readBytes(d.path / "A" / "A.DAT");
+  EXPECT_EQ(std::string(b.begin(), b.end()).substr(0, 10), "\x97\x5B\x95\xE9\x82\xEA\x81\x60\r\n");
 }
 
 TEST(Import, SourcePictureIsFourPlanesAndAPalette) {

@@ -136,6 +136,8 @@ TEST(CreateFrame, TheBlinkingFrameLeavesNoTrace) {
   CreateRig r;
   std::vector<uint8_t> during;
   r.frameKeys({"5", "3", "left"});
+  // A pass of the phase in which the frame is away.
+  for (int i = 0; i < kFrameBlinkPasses; ++i) r.then([] {});
   r.then([&] { during = r.page(1); });
   r.press(scan::kEsc);
   const CreationResult res = ComposePicture(r.g, "SRC.B1", "OUT");
@@ -152,45 +154,32 @@ TEST(CreateFrame, TheBlinkingFrameLeavesNoTrace) {
   EXPECT_FALSE(r.exists("OUT.GR4")) << "ESC writes nothing";
 }
 
-// Sees every poll of the program, and runs the rig's steps as its own host does.
-struct WatchingHost : machine::HostLink {
-  machine::HostLink& inner;
-  std::function<void(bool idle)> watch;
-  explicit WatchingHost(machine::HostLink& h) : inner(h) {}
-  void onPoll(bool idle) override {
-    if (watch) watch(idle);
-    inner.onPoll(idle);
-  }
-};
-
-TEST(CreateFrame, TheFrameIsOnTheScreenAtAPollOfEveryPass) {
+// At the loop's pace: the frame is there while the loop waits for input for a number of
+// passes, then away for as many; a key starts a drawn phase at once.
+TEST(CreateFrame, TheFrameBlinksAtTheLoopsPace) {
   CreateRig r;
-  WatchingHost host(r.host);
-  r.m.setHost(&host);
   // The outline one pixel outside the block at (140, 20): a dashed line from (139, 19)
-  // to (500, 380). Count the polls that see a pixel of it changed from the source.
+  // to (500, 380).
   const std::vector<std::pair<int, int>> outline = {{139, 19}, {140, 19}, {139, 20}, {500, 380}, {139, 380},
                                                     {500, 19}, {200, 19}, {139, 200}};
-  int polls = 0, framed = 0;
-  bool centred = false;
-  host.watch = [&](bool) {
-    if (!centred || r.p.drawnPage() != 1) return;
-    ++polls;
+  auto framed = [&] {
     for (auto [x, y] : outline)
-      if (r.pixel(1, x, y) != sourceColour(x, y)) {
-        ++framed;
-        break;
-      }
+      if (r.pixel(1, x, y) != sourceColour(x, y)) return true;
+    return false;
   };
+  std::string seen, want;
   r.typeText("5");
-  r.then([&] { centred = true; });
-  for (int i = 0; i < 5; ++i) r.then([] {});
-  r.then([&] { centred = false; });
+  const int passes = 2 * kFrameBlinkPasses + 4;
+  for (int i = 0; i < passes; ++i) {
+    r.then([&] { seen += framed() ? '#' : '.'; });
+    want += i % (2 * kFrameBlinkPasses) < kFrameBlinkPasses ? '#' : '.';
+  }
+  r.typeText("5");  // input starts a drawn phase: a moved frame shows at once
+  r.then([&] { seen += framed() ? '#' : '.'; });
+  want += '#';
   r.press(scan::kEsc);
   ComposePicture(r.g, "SRC.B1", "OUT");
-  r.m.setHost(&r.host);
-  EXPECT_GE(framed, 5) << "the frame is there at one poll of each pass";
-  EXPECT_LT(framed, polls) << "and gone at the others";
+  EXPECT_EQ(seen, want) << "one mark an idle poll: # the frame drawn, . away";
 }
 
 TEST(CreateFrame, TheEdgeImagesAreDashedLinesInColourSeven) {

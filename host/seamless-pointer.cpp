@@ -30,13 +30,44 @@ void SeamlessPointer::setTarget(ScreenPoint p) {
   x_.misses = y_.misses = 0;
 }
 
+void SeamlessPointer::follow(machine::Machine& m, ScreenPoint p) {
+  const ScreenPoint was = target_;
+  setTarget(p);
+  if (!known_) return;  // nothing seen of the driver yet: steer() asks first
+  // With counts on their way, the move is what is added to them; otherwise it runs
+  // from where the driver's pointer was seen.
+  const ScreenPoint from = pending_ ? was : *known_;
+  const int32_t cx = countsFor(x_, p.x - from.x), cy = countsFor(y_, p.y - from.y);
+  if (cx == 0 && cy == 0) return;
+  if (!pending_) from_ = *known_;
+  m.mouseFeed.move(cx, cy);
+  x_.fed += cx;
+  y_.fed += cy;
+  fedAtUs_ = m.clock.now();
+  pending_ = true;
+  settled_ = false;
+}
+
+bool SeamlessPointer::repeatsHold(ScreenPoint p, uint64_t nowUs) const {
+  return everSet_ && p == setPoint_ && nowUs - setAtUs_ < kHoldUs;
+}
+
+bool SeamlessPointer::held(uint64_t nowUs) const { return repeatedSet_ && nowUs - setAtUs_ < kHoldUs; }
+
 void SeamlessPointer::pointerSet(machine::Machine& m, ScreenPoint p) {
+  const uint64_t now = m.clock.now();
+  repeatedSet_ = repeatsHold(p, now);
+  everSet_ = true;
+  setPoint_ = p;
+  setAtUs_ = now;
+  known_ = p;
   target_ = p;
   m.mouseFeed.dx = m.mouseFeed.dy = 0;
   pending_ = false;
   settled_ = true;
   x_.stalled = y_.stalled = false;
   x_.misses = y_.misses = 0;
+  x_.fed = y_.fed = 0;
 }
 
 void SeamlessPointer::measure(Axis& a, int moved) {
@@ -70,6 +101,7 @@ void SeamlessPointer::steer(machine::Machine& m) {
   askedAtUs_ = now;
   auto pos = mouseDriverPosition(m);
   if (!pos) return;
+  known_ = *pos;
   if (pending_) {
     measure(x_, pos->x - from_.x);
     measure(y_, pos->y - from_.y);

@@ -34,10 +34,22 @@ class SeamlessPointer {
   // out there needs a few batches to come back; after this many batches in a row that
   // did not move it, it is taken to be held at its edge.
   static constexpr int kMissesToStall = 4;
+  // A program that puts the pointer at the same place again within this time holds it
+  // there (the game pins its hidden pointer on every pass of MOVE mode).
+  static constexpr uint64_t kHoldUs = 100'000;
 
   void setTarget(ScreenPoint p);
+  // The host pointer moved to p: the counts for the move go to the mouse at once, sized
+  // by the pixels per count last measured, so only the driver's sampling delays them;
+  // steer() corrects what they leave.
+  void follow(machine::Machine& m, ScreenPoint p);
   // A program put the pointer at p itself: counts still on their way are dropped.
   void pointerSet(machine::Machine& m, ScreenPoint p);
+  // Whether putting the pointer at p now only repeats a hold (same place, again within
+  // kHoldUs): the host pointer is then left where the player has it.
+  bool repeatsHold(ScreenPoint p, uint64_t nowUs) const;
+  // Whether a program holds the pointer now.
+  bool held(uint64_t nowUs) const;
   // At a poll: measures the last batch, feeds the next one.
   void steer(machine::Machine& m);
 
@@ -61,7 +73,13 @@ class SeamlessPointer {
   bool pending_ = false;
   bool settled_ = false;
   ScreenPoint from_{};
+  // The driver's pointer as last seen or set, while nothing fed since is on its way.
+  std::optional<ScreenPoint> known_;
   uint64_t fedAtUs_ = 0;
+  ScreenPoint setPoint_{};
+  uint64_t setAtUs_ = 0;
+  bool repeatedSet_ = false;
+  bool everSet_ = false;
   uint64_t askedAtUs_ = 0;
   bool asked_ = false;
 };

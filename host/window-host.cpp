@@ -117,6 +117,7 @@ bool WindowHost::create(std::string& error) {
     scale = std::min(scale, fit);
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE | (settings_.fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  windowed_ = {int(SDL_WINDOWPOS_CENTERED), int(SDL_WINDOWPOS_CENTERED), kW * scale, kH * scale};
   window_ = SDL_CreateWindow(kTitle, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kW * scale, kH * scale, flags);
   if (!window_) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
@@ -201,12 +202,17 @@ void WindowHost::onPoll(bool idle) {
   const bool steering = seamless() && mouseAttached();
   if (steering) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
-  const bool hide = steering;
-  if (hide != hostCursorHidden_) {
-    hostCursorHidden_ = hide;
-    SDL_ShowCursor(hide ? SDL_DISABLE : SDL_ENABLE);
-  }
+  showHostCursor(!steering || pointer_.held(m_->clock.now()));
   pace();
+}
+
+// Seamless, the driver's arrow stands for the host pointer; while a program holds its
+// pointer (hidden, as the game's MOVE mode does) the host pointer goes its own way and
+// shows itself.
+void WindowHost::showHostCursor(bool show) {
+  if (show != hostCursorHidden_) return;
+  hostCursorHidden_ = !show;
+  SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
 }
 
 void WindowHost::pace() {
@@ -327,7 +333,7 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
     return;
   }
   if (down && (mod & KMOD_CTRL) && sc == SDL_SCANCODE_F10) {
-    setCaptured(false);
+    if (!e.repeat) releasePointer();
     return;
   }
   auto key = pc98KeyFor(sc);
@@ -375,8 +381,20 @@ void WindowHost::onMotion(const SDL_MouseMotionEvent& e) {
     // Over the letterbox border the pointer is held at the screen's edge; once the host
     // pointer has left the window (the motion that tells so lies outside it), the
     // driver's pointer stays where it was last seen.
-    pointer_.setTarget({std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
+    pointer_.follow(*m_, {std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
   }
+}
+
+// Ctrl+F10: a captured pointer is let go; a seamless one is no longer moved by the
+// host until it comes back into the window.
+void WindowHost::releasePointer() {
+  if (captured_) {
+    setCaptured(false);
+    return;
+  }
+  if (!seamless()) return;
+  warpsOff_ = true;
+  showNote("pointer released");
 }
 
 bool WindowHost::insideWindow(int x, int y) const {
@@ -394,6 +412,7 @@ void WindowHost::onButton(const SDL_MouseButtonEvent& e) {
     setCaptured(true);
     return;
   }
+  if (down) warpsOff_ = false;
   if (seamless() && insideWindow(e.x, e.y))
     pointer_.setTarget({std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
   if (e.button == SDL_BUTTON_LEFT) leftHold_.change(down, m_->clock.now());
@@ -417,6 +436,9 @@ void WindowHost::onWindow(const SDL_WindowEvent& e) {
       setCaptured(false);
       releaseInputs();
       break;
+    case SDL_WINDOWEVENT_ENTER:
+      warpsOff_ = false;
+      break;
     case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       presentIfDue(true);
@@ -431,12 +453,14 @@ void WindowHost::onWindow(const SDL_WindowEvent& e) {
 void WindowHost::onPointerSet(int x, int y) {
   if (!m_ || !seamless()) return;
   ScreenPoint p{std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1)};
+  // A program that holds the pointer sets it on every pass: the host pointer follows
+  // the first set and then is the player's, so it can always leave the window.
+  const bool hold = pointer_.repeatsHold(p, m_->clock.now());
   pointer_.pointerSet(*m_, p);
+  if (hold || warpsOff_) return;
   if (SDL_GetMouseFocus() != window_) return;  // never pull the pointer from elsewhere
   int wx = 0, wy = 0, hx = 0, hy = 0;
   SDL_RenderLogicalToWindow(renderer_, float(p.x) + 0.5f, float(p.y) + 0.5f, &wx, &wy);
-  // A program that holds the pointer sets it on every pass; the host pointer already
-  // there is left alone.
   SDL_GetMouseState(&hx, &hy);
   if (hx == wx && hy == wy) return;
   SDL_WarpMouseInWindow(window_, wx, wy);
@@ -525,9 +549,24 @@ void WindowHost::redraw(bool whole) {
 }
 
 void WindowHost::toggleFullscreen() {
-  bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  const bool full = SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (!full) keepWindowedPlace();
   SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  if (full) restoreWindowedPlace();
   presentIfDue(true);
+}
+
+void WindowHost::keepWindowedPlace() {
+  SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+  SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+}
+
+// Without a window manager nothing tells SDL that the window got its old size back, and
+// it goes on drawing for the whole screen (the picture offset and cut off): the size
+// and place are put back here, which also tells it.
+void WindowHost::restoreWindowedPlace() {
+  SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+  SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
 }
 
 void WindowHost::saveScreenshot() {

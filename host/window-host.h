@@ -84,6 +84,10 @@ class WindowHost : public machine::HostLink {
   // Shows the texture: all of it, or the lines changed since it was last shown.
   void redraw(bool whole);
   void toggleFullscreen();
+  void keepWindowedPlace();
+  void restoreWindowedPlace();
+  void releasePointer();
+  void showHostCursor(bool show);
   void saveScreenshot();
   void setTitle(const std::string& extra);
   // The title's addition for the mouse's state; a note over it for a few seconds.
@@ -119,6 +123,10 @@ class WindowHost : public machine::HostLink {
   uint64_t noteUntilUs_ = 0;
   uint64_t pumpedAtUs_ = 0;  // host time events were last taken  // host time the title's note goes, 0: none shown
   bool hostCursorHidden_ = false;
+  // After Ctrl+F10 in seamless mode: the host pointer is not moved until it comes back
+  // into the window or clicks there.
+  bool warpsOff_ = false;
+  SDL_Rect windowed_{};  // the window's place and size out of fullscreen
   std::set<uint8_t> held_;  // PC-98 keys the host holds down
   ButtonHold leftHold_, rightHold_;
   TypedKeys typed_;

@@ -7,7 +7,9 @@ set -euo pipefail
 bench=0
 [ "${1:-}" = "--bench" ] && bench=1
 pkgs=(cmake g++ make pkg-config libsdl2-dev unifont libstb-dev libimagequant-dev
-      libgtest-dev libgmock-dev libbenchmark-dev libpng-dev clang libclang-rt-14-dev)
+      libgtest-dev libgmock-dev libbenchmark-dev libpng-dev clang libclang-rt-14-dev
+      # the window test: an X server of its own, an input tool, window queries and dumps
+      xvfb xdotool x11-utils x11-apps)
 [ $bench -eq 1 ] && pkgs=(xvfb dosbox libx11-dev libxtst-dev libxdamage-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -185,6 +185,45 @@ TEST_F(SeamlessTest, APositionSetByTheProgramDropsCountsOnTheirWay) {
   EXPECT_EQ(pointer.target(), (ScreenPoint{10, 10}));
 }
 
+// Host motion goes to the mouse at once, so the arrow follows after one sample of the
+// driver, not after a settling wait for the batch before; steering still lands it.
+TEST_F(SeamlessTest, HostMotionReachesTheMouseAtOnce) {
+  driver.install(m);
+  pointer.setTarget({320, 200});
+  runFor(500);  // seen once: the driver's place and pixels per count are known
+  ASSERT_TRUE(pointer.settled());
+  for (int step = 1; step <= 10; ++step) {
+    pointer.follow(m, {320 + 10 * step, 200 + 4 * step});
+    EXPECT_EQ(m.mouseFeed.dx, 10) << "step " << step;
+    EXPECT_EQ(m.mouseFeed.dy, 8) << "step " << step << ": 4 pixels at half a pixel a count";
+    runFor(9);  // one sample of the driver
+    EXPECT_EQ(int(driver.x), 320 + 10 * step) << "step " << step;
+    EXPECT_EQ(int(driver.y), 200 + 4 * step) << "step " << step;
+  }
+  driver.pxPerCountX = 2.0;  // the driver changed its ratio: steering corrects
+  pointer.follow(m, {500, 300});
+  runFor(1500);
+  EXPECT_EQ(int(driver.x), 500);
+  EXPECT_EQ(int(driver.y), 300);
+}
+
+// The game pins its hidden pointer on every pass: a set at the same place again soon is
+// a hold, which the host pointer does not have to follow.
+TEST_F(SeamlessTest, ASetRepeatedAtTheSamePlaceIsAHold) {
+  const uint64_t pass = 15'000;
+  EXPECT_FALSE(pointer.repeatsHold({100, 100}, m.clock.now()));
+  pointer.pointerSet(m, {100, 100});
+  EXPECT_FALSE(pointer.held(m.clock.now())) << "one set moves the pointer; it does not hold it";
+  m.clock.advance(pass);
+  EXPECT_TRUE(pointer.repeatsHold({100, 100}, m.clock.now()));
+  EXPECT_FALSE(pointer.repeatsHold({132, 100}, m.clock.now())) << "a pin that moves with the panel";
+  pointer.pointerSet(m, {100, 100});
+  EXPECT_TRUE(pointer.held(m.clock.now()));
+  m.clock.advance(SeamlessPointer::kHoldUs);
+  EXPECT_FALSE(pointer.held(m.clock.now())) << "no longer set: let go";
+  EXPECT_FALSE(pointer.repeatsHold({100, 100}, m.clock.now()));
+}
+
 }  // namespace
 }  // namespace tx::host
 

@@ -33,10 +33,11 @@ class SavedRegs {
 // is left.
 class RoutineRunning {
  public:
-  explicit RoutineRunning(Driver& d) : d_(d) { d_.set(layout::routinesRunning, uint8_t(d_.get(layout::routinesRunning) + 1)); }
-  ~RoutineRunning() { d_.set(layout::routinesRunning, uint8_t(d_.get(layout::routinesRunning) - 1)); }
+  explicit RoutineRunning(Driver& d) : d_(d) { step(+1); }
+  ~RoutineRunning() { step(-1); }
 
  private:
+  void step(int by) { d_.set(layout::routinesRunning, uint8_t(d_.get(layout::routinesRunning) + by)); }
   Driver& d_;
 };
 

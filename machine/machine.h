@@ -120,7 +120,6 @@ class Machine {
   MachineConfig config_;
   HostLink* host_ = nullptr;
   std::vector<std::unique_ptr<Device>> devices_;
-  bool inWindow_ = false;
 };
 
 }  // namespace tx::machine

@@ -10,7 +10,7 @@ else ifeq ($(CI),true)
 CMAKE_FLAGS += -DTESSERIX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench fuzz soak clean
+.PHONY: all setup configure build run test bench fuzz soak clean web web-if-possible serve-web web-test
 
 all: build
 
@@ -26,7 +26,7 @@ build: configure
 run: build
 	$(BUILD)/tesserix $(ARGS)
 
-test: build
+test: build web-if-possible
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)
 
 # Every figure with its anchor measured in the same run (the window's against DOSBox on
@@ -45,5 +45,29 @@ fuzz: setup
 soak: setup
 	@BUILD=$(BUILD) scripts/soak.sh $(or $(EVENTS),1000000)
 
+# The browser build in build-web/: the page (index.html, tesserix.js, tesserix.wasm) and
+# the node runner, with Debian's emscripten. Its build tools come from the native build.
+# Debian's emcc needs Debian's acorn where the node on PATH is another.
+WEB_ENV = NODE_PATH=/usr/share/nodejs
+web: setup
+	@cmake -S . -B build >/dev/null
+	@cmake --build build -j $(JOBS) --target tx_gen_charrom tx_gen_drive_data
+	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTX_NATIVE_TOOLS=$(CURDIR)/build >/dev/null
+	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
+	@[ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error
+
+# make test builds the page too, where emscripten is there (the web tests say so when not).
+web-if-possible:
+	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; \
+	else echo "emscripten is not installed: the web build and its tests are skipped"; fi
+
+# The page on http://127.0.0.1:$(PORT)/ (default 8000), never on another address.
+serve-web: web
+	python3 -m http.server --bind 127.0.0.1 --directory build-web $(or $(PORT),8000)
+
+# The e2e scripts under node, their dumps, screenshots and traces compared with the native ones.
+web-test: web build
+	tests/web/node-e2e.sh build-web build/tesserix
+
 clean:
-	rm -rf build build-sanitize build-fuzz
+	rm -rf build build-sanitize build-fuzz build-web

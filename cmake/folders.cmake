@@ -8,8 +8,9 @@
 #   PRIVATE  rooms it stands on alone: rooms on top of it do not see them through it
 #            (the game reaches the machine only through platform/).
 #   LIBS     other libraries (SDL2, imagequant, ...).
-# Folders named main/ hold entry points of executables and are left out. Sub-folders that
-# are rooms of their own are left out of the room that holds them.
+# Folders named main/ hold entry points of executables and are left out, and so are
+# folders named web/ (the browser build's own sources, cmake/parts/web.cmake). Sub-folders
+# that are rooms of their own are left out of the room that holds them.
 set(TX_ROOMS "" CACHE INTERNAL "")
 
 function(tx_room target dir)
@@ -59,7 +60,7 @@ function(tx_finish_rooms)
   foreach(t ${targets})
     get_property(dir GLOBAL PROPERTY TX_ROOM_DIR_${t})
     file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp ${CMAKE_SOURCE_DIR}/${dir}/*.h)
-    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/(.*/)?main/")
+    list(FILTER srcs EXCLUDE REGEX "^${CMAKE_SOURCE_DIR}/${dir}/(.*/)?(main|web)/")
     foreach(other ${rooms})
       if(NOT other STREQUAL dir)
         string(FIND "${other}/" "${dir}/" at)

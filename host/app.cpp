@@ -16,7 +16,9 @@
 #include "host/screen-file.h"
 #include "host/script-player.h"
 #include "host/trace-log.h"
+#ifndef __EMSCRIPTEN__
 #include "host/window-host.h"
+#endif
 #include "machine/machine.h"
 #include "shell/program/tesserix.h"
 #include "tools/default-drive.h"
@@ -124,6 +126,10 @@ int runTesserix(std::span<const std::string> args) {
     if (!trace->ok()) return usageError("cannot write the trace " + o.trace.string());
   }
 
+#ifdef __EMSCRIPTEN__
+  // Built for node there is no window; the browser page has a host of its own.
+  if (!o.headless) return usageError("this build runs headless only (--headless)");
+#else
   std::unique_ptr<WindowHost> window;
   if (!o.headless) {
     std::string err;
@@ -133,6 +139,7 @@ int runTesserix(std::span<const std::string> args) {
       return kExitUsage;
     }
   }
+#endif
 
   machine::MachineConfig config;
   for (const auto& d : o.drives) config.drives.push_back({d.letter, d.folder});
@@ -155,8 +162,10 @@ int runTesserix(std::span<const std::string> args) {
       headless = std::make_unique<HeadlessHost>(m, *player, trace.get(), maxUs);
       m.setHost(headless.get());
     } else {
+#ifndef __EMSCRIPTEN__
       window->attach(m, player.get(), trace.get());
       m.setHost(window.get());
+#endif
     }
     code = m.run(o.commands);
     m.setHost(nullptr);

@@ -10,6 +10,7 @@ pkgs=(cmake g++ make pkg-config libsdl2-dev unifont libstb-dev libimagequant-dev
       libgtest-dev libgmock-dev libbenchmark-dev libpng-dev clang libclang-rt-14-dev
       # the window test: an X server of its own, an input tool, window queries and dumps
       xvfb xdotool x11-utils x11-apps)
+pkgs+=(emscripten node-acorn chromium)  # web: the page's build and its real-browser test
 [ $bench -eq 1 ] && pkgs=(xvfb dosbox libx11-dev libxtst-dev libxdamage-dev)
 missing=()
 for p in "${pkgs[@]}"; do

@@ -1,0 +1,134 @@
+# The browser build (make web): configured with emcmake into build-web/, it builds the
+# machine, the driver and the game as WebAssembly twice over: the page (tesserix.js,
+# tesserix.wasm, index.html and its script) and the headless runner for node
+# (tesserix-node.js). Two things it cannot make itself come from the native build
+# (TX_NATIVE_TOOLS): the character ROM's generator, and the default drive's files, whose
+# pictures are quantised with libimagequant, which is not to be had for the web.
+# In the native build this part adds that drive tool, the native tests of the web
+# host's portable pieces and the web tests, which use build-web/ when it is there.
+
+if(NOT EMSCRIPTEN)
+  add_executable(tx_gen_drive_data ${CMAKE_SOURCE_DIR}/host/web/main/gen-drive-data.cpp)
+  target_link_libraries(tx_gen_drive_data PRIVATE tx_tools)
+  tx_top(tx_gen_drive_data)
+
+  add_library(tx_web_portable STATIC ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp)
+  target_link_libraries(tx_web_portable PUBLIC tx_tools)
+  tx_top(tx_web_portable)
+  tx_tests(test_web tests/web tx_web_portable tx_tools tx_host)
+
+  # The built page and node runner against this build (skipped, saying why, where the
+  # web build or the browser is missing). Not in the sanitizer build: its page is the same.
+  if(NOT TESSERIX_SANITIZE)
+    set(TX_WEB_BUILD ${CMAKE_SOURCE_DIR}/build-web CACHE PATH "the web build tested by make test")
+    add_test(NAME web.node-e2e
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node-e2e.sh ${TX_WEB_BUILD} $<TARGET_FILE:tesserix>)
+    add_test(NAME web.browser
+             COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser-test.sh ${TX_WEB_BUILD} $<TARGET_FILE:tesserix>)
+    set_tests_properties(web.node-e2e web.browser PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+    set_tests_properties(web.browser PROPERTIES RESOURCE_LOCK browser)
+  endif()
+  return()
+endif()
+
+set(TX_NATIVE_TOOLS "" CACHE PATH "the native build holding tx_gen_charrom and tx_gen_drive_data")
+foreach(tool tx_gen_charrom tx_gen_drive_data)
+  if(NOT EXISTS ${TX_NATIVE_TOOLS}/${tool})
+    message(FATAL_ERROR "${TX_NATIVE_TOOLS}/${tool} is missing: build it natively first (make web does)")
+  endif()
+endforeach()
+set(TX_UNIFONT_JP /usr/share/unifont/unifont_jp.hex CACHE FILEPATH "unifont's Japanese glyphs (.hex)")
+set(TX_UNIFONT /usr/share/unifont/unifont.hex CACHE FILEPATH "unifont's glyphs (.hex)")
+
+# Unwinding signals need C++ exceptions in every object; the page adds asyncify at link.
+add_compile_options(-fexceptions)
+add_link_options(-fexceptions)
+# -O2: -O3 buys the game nothing and costs build time and size.
+set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")
+set(CMAKE_EXE_LINKER_FLAGS_RELEASE "-O2")
+
+# stb's headers without the rest of the host's /usr/include.
+set(TX_WEB_STB ${CMAKE_BINARY_DIR}/stb-include)
+file(MAKE_DIRECTORY ${TX_WEB_STB})
+file(CREATE_LINK /usr/include/stb ${TX_WEB_STB}/stb SYMBOLIC)
+
+# The rooms up to the game's program are the native build's (CMakeLists.txt).
+tx_finish_rooms()
+set(TX_CHARROM_DIR ${CMAKE_BINARY_DIR}/generated/machine)
+set(TX_CHARROM_OUT ${TX_CHARROM_DIR}/charrom-data.inc ${TX_CHARROM_DIR}/charset-data.inc)
+add_custom_command(
+  OUTPUT ${TX_CHARROM_OUT}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${TX_CHARROM_DIR}
+  COMMAND ${TX_NATIVE_TOOLS}/tx_gen_charrom ${TX_UNIFONT_JP} ${TX_UNIFONT} ${TX_CHARROM_DIR}
+  DEPENDS ${TX_NATIVE_TOOLS}/tx_gen_charrom ${TX_UNIFONT_JP} ${TX_UNIFONT}
+  COMMENT "Generating the character ROM and Shift-JIS tables"
+  VERBATIM)
+add_custom_target(tx_charrom_data DEPENDS ${TX_CHARROM_OUT})
+set_source_files_properties(${TX_CHARROM_OUT} PROPERTIES GENERATED TRUE HEADER_FILE_ONLY TRUE)
+target_sources(tx_machine_charset PRIVATE ${TX_CHARROM_OUT})
+add_dependencies(tx_machine_charset tx_charrom_data)
+target_include_directories(tx_machine_charset PRIVATE ${CMAKE_BINARY_DIR}/generated)
+
+# The tools without libimagequant and without the picture generators: the default
+# drive comes from the native build, pictures are quantised by the portable quantiser.
+set(TX_DRIVE_DATA ${CMAKE_BINARY_DIR}/generated/web/drive-data.inc)
+add_custom_command(
+  OUTPUT ${TX_DRIVE_DATA}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/web
+  COMMAND ${TX_NATIVE_TOOLS}/tx_gen_drive_data ${TX_DRIVE_DATA}
+  DEPENDS ${TX_NATIVE_TOOLS}/tx_gen_drive_data
+  COMMENT "Taking in the default drive"
+  VERBATIM)
+file(GLOB TX_WEB_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
+list(FILTER TX_WEB_TOOLS EXCLUDE REGEX "/tools/(quantise|default-content)\\.cpp$")
+add_library(tx_tools STATIC ${TX_WEB_TOOLS} ${TX_DRIVE_DATA}
+            ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
+            ${CMAKE_SOURCE_DIR}/host/web/quantise-web.cpp
+            ${CMAKE_SOURCE_DIR}/host/web/default-files.cpp)
+target_include_directories(tx_tools PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_include_directories(tx_tools SYSTEM PUBLIC ${TX_WEB_STB})
+target_link_libraries(tx_tools PUBLIC tx_machine_charset tx_pictures_formats tx_backup_formats)
+
+# The host's pieces that know no SDL.
+file(GLOB TX_WEB_HOST CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
+list(FILTER TX_WEB_HOST EXCLUDE REGEX "/host/(window-host|sdl-[a-z]+|x11-window-watch)\\.cpp$")
+add_library(tx_host STATIC ${TX_WEB_HOST})
+target_include_directories(tx_host PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+target_link_libraries(tx_host PUBLIC tx_tesserix tx_driver tx_tools tx_machine)
+target_compile_definitions(tx_host PRIVATE TESSERIX_VERSION="${PROJECT_VERSION}")
+
+set(TX_WEB_MEMORY -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880)
+
+# The headless runner under node: the command line of the native tesserix, host files
+# through node's own file system.
+add_executable(tesserix-node ${CMAKE_SOURCE_DIR}/host/main/main.cpp)
+target_link_libraries(tesserix-node PRIVATE tx_host)
+target_link_options(tesserix-node PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
+                    -sEXIT_RUNTIME=1)
+# build-web/tesserix-node runs it as the native tesserix is run.
+file(WRITE ${CMAKE_BINARY_DIR}/tesserix-node "#!/bin/sh\nexec node \"$(dirname \"$0\")/tesserix-node.js\" \"$@\"\n")
+file(CHMOD ${CMAKE_BINARY_DIR}/tesserix-node PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
+     WORLD_READ WORLD_EXECUTE)
+
+# The page.
+file(GLOB TX_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
+list(FILTER TX_WEB_PAGE EXCLUDE REGEX "/host/web/(portable-quantise|quantise-web|default-files)\\.cpp$")
+if(TX_WEB_PAGE)
+  add_executable(tesserix ${TX_WEB_PAGE} ${CMAKE_SOURCE_DIR}/host/web/main/page-main.cpp)
+  target_link_libraries(tesserix PRIVATE tx_host)
+  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
+                      -lidbfs.js -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
+                      "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPU8','HEAPF32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
+                      "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text']")
+  # The page's own files beside the program.
+  set(TX_WEB_FILES)
+  foreach(f index.html tesserix-page.js zip.js)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
+                       COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/${f} ${CMAKE_BINARY_DIR}/${f}
+                       DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${f})
+    list(APPEND TX_WEB_FILES ${CMAKE_BINARY_DIR}/${f})
+  endforeach()
+  add_custom_target(tx_web_files ALL DEPENDS ${TX_WEB_FILES})
+  add_dependencies(tesserix tx_web_files)
+endif()

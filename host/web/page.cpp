@@ -1,0 +1,180 @@
+#include "host/web/page.h"
+
+#include <emscripten.h>
+
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <sstream>
+
+#include "driver/ptrdrv.h"
+#include "host/options.h"
+#include "host/script-player.h"
+#include "host/text-dump.h"
+#include "host/web/web-host.h"
+#include "machine/machine.h"
+#include "platform/formats/dos-name.h"
+#include "shell/program/tesserix.h"
+#include "tools/default-drive.h"
+#include "tools/import.h"
+
+namespace tx::web {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Where the page's script mounts the browser's storage.
+const fs::path kStoredDriveA = "/drive/A";
+
+// The running machine, for the page's questions between polls, and drive A's folder.
+machine::Machine* g_machine = nullptr;
+fs::path g_driveA = kStoredDriveA;
+std::string g_answer;
+
+std::tm localNow() {
+  std::time_t t = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&t, &tm);
+  return tm;
+}
+
+std::optional<std::string> readFile(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return std::nullopt;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+void tellPage(int code, const std::string& why) {
+  EM_ASM({ if (Module.txStopped) Module.txStopped($0, UTF8ToString($1)); }, code, why.c_str());
+}
+
+}  // namespace
+
+int runPage(std::span<const std::string> args) {
+  host::ParsedOptions parsed = host::parseOptions(args);
+  if (!parsed.ok()) {
+    tellPage(2, parsed.error);
+    return 2;
+  }
+  host::Options o = parsed.options;
+  std::vector<host::ScriptLine> lines;
+  if (!o.script.empty()) {
+    auto text = readFile(o.script);
+    if (!text) {
+      tellPage(2, "cannot read the script");
+      return 2;
+    }
+    host::ParsedScript s = host::parseScript(*text);
+    if (s.error) {
+      tellPage(1, "script line " + std::to_string(s.error->lineNo) + ": " + s.error->message);
+      return 1;
+    }
+    lines = std::move(s.lines);
+  }
+  if (!o.hasDrive('A')) o.drives.insert(o.drives.begin(), host::DriveOption{'A', kStoredDriveA});
+  for (const auto& d : o.drives) {
+    if (d.letter != 'A') continue;
+    g_driveA = d.folder;
+    std::error_code ec;
+    if (!fs::exists(d.folder, ec)) {
+      try {
+        fs::create_directories(d.folder);
+        tools::makeDefaultDrive(d.folder);
+      } catch (const std::exception& e) {
+        tellPage(2, std::string("cannot make drive A: ") + e.what());
+        return 2;
+      }
+    }
+  }
+
+  machine::MachineConfig config;
+  for (const auto& d : o.drives) config.drives.push_back({d.letter, d.folder});
+  config.mouse = o.mouse;
+  config.bootTime = o.clock ? *o.clock : localNow();
+  config.virtualTime = false;
+
+  int code = 0;
+  std::string failure;
+  {
+    machine::Machine m(config);
+    driver::registerPtrdrv(m);
+    game::registerTesserix(m);
+    std::unique_ptr<host::ScriptPlayer> player;
+    if (!lines.empty()) player = std::make_unique<host::ScriptPlayer>(m, std::move(lines));
+    WebHost host(o.volume, o.mouseMode);
+    host.attach(m, player.get(), nullptr);
+    m.setHost(&host);
+    g_machine = &m;
+    code = m.run(o.commands);
+    g_answer = host::textDump(m);
+    host.showLast();
+    g_machine = nullptr;
+    m.setHost(nullptr);
+    if (player) failure = player->failure();
+  }
+  if (!failure.empty()) std::cerr << "tesserix: " << failure << "\n";
+  tellPage(code, failure);
+  return code;
+}
+
+}  // namespace tx::web
+
+using namespace tx;
+
+extern "C" {
+
+// The text screen as the text dump has it: of the running machine, or as the run left it.
+EMSCRIPTEN_KEEPALIVE const char* tx_web_screen_text() {
+  if (web::g_machine) web::g_answer = host::textDump(*web::g_machine);
+  return web::g_answer.c_str();
+}
+
+// A picture the page decoded (RGBA, row by row) made into a puzzle on drive A with the
+// desktop importer's settings: the largest centred square, 16 colours, the dither asked
+// for (0 Floyd-Steinberg, 1 ordered, 2 none), under a DOS name from `name` that no file
+// of the drive has yet. The answer: "made NAME.GR4", or "error: why".
+EMSCRIPTEN_KEEPALIVE const char* tx_web_import(const uint8_t* rgba, int width, int height, int dither,
+                                               const char* name) {
+  auto answer = [](const std::string& s) -> const char* {
+    web::g_answer = s;
+    return web::g_answer.c_str();
+  };
+  if (width < 1 || height < 1 || width > 20000 || height > 20000) return answer("error: not a picture");
+  tools::RgbImage img = tools::RgbImage::blank(width, height);
+  const size_t n = size_t(width) * size_t(height);
+  for (size_t i = 0; i < n; ++i) {
+    // Transparency over black, as the desktop decoder lays it.
+    const unsigned a = rgba[4 * i + 3];
+    for (int c = 0; c < 3; ++c) img.rgb[3 * i + size_t(c)] = uint8_t((rgba[4 * i + size_t(c)] * a + 127) / 255);
+  }
+  tools::ImportOptions o;
+  o.drive = web::g_driveA;
+  o.dither = dither == 1 ? tools::Dither::kOrdered : dither == 2 ? tools::Dither::kNone : tools::Dither::kFloydSteinberg;
+  std::string stem = std::filesystem::path(name ? name : "").stem().string();
+  const std::string first = game::dosBaseName(stem);
+  std::string base = first;
+  std::error_code ec;
+  auto taken = [&](const std::string& b) {
+    for (const auto& e : std::filesystem::directory_iterator(o.drive, ec)) {
+      std::string f = e.path().filename().string();
+      for (char& c : f)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+      if (f == b + ".GR4") return true;
+    }
+    return false;
+  };
+  for (int k = 2; taken(base) && k < 1000; ++k) {
+    const std::string digits = std::to_string(k);
+    base = first.substr(0, 8 - digits.size()) + digits;
+  }
+  tools::ImportResult r = tools::importPicture(img, base, o);
+  if (!r.ok) return answer("error: " + r.error);
+  return answer("made " + base + ".GR4");
+}
+
+}  // extern "C"

@@ -1,0 +1,246 @@
+#include "host/web/portable-quantise.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <numeric>
+#include <vector>
+
+namespace tx::web {
+
+namespace {
+
+using tools::Dither;
+using tools::RgbImage;
+
+using Colour = std::array<double, 3>;
+constexpr int kColours = 16;
+
+// Weighted distance in sRGB ("redmean"), the measure the desktop importer maps with.
+double distance(const Colour& a, const Colour& b) {
+  double rm = (a[0] + b[0]) / 2, dr = a[0] - b[0], dg = a[1] - b[1], db = a[2] - b[2];
+  return (2 + rm / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rm) / 256) * db * db;
+}
+
+// One cell of the histogram: 5 bits a component.
+struct Bin {
+  double count = 0;
+  Colour sum{};
+  Colour mean() const { return {sum[0] / count, sum[1] / count, sum[2] / count}; }
+};
+
+std::vector<Bin> histogram(const RgbImage& img) {
+  std::vector<Bin> cells(32768);
+  const size_t n = size_t(img.width) * size_t(img.height);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = img.rgb.data() + 3 * i;
+    Bin& b = cells[size_t((p[0] >> 3) << 10 | (p[1] >> 3) << 5 | (p[2] >> 3))];
+    b.count += 1;
+    for (int c = 0; c < 3; ++c) b.sum[size_t(c)] += p[c];
+  }
+  std::vector<Bin> used;
+  for (const Bin& b : cells)
+    if (b.count > 0) used.push_back(b);
+  return used;
+}
+
+// Axis weights of the distance, for choosing where a box is widest.
+constexpr Colour kAxisWeight{2.0, 4.0, 3.0};
+
+struct Box {
+  std::vector<Bin> bins;
+  double error = 0;  // weighted squared spread about the mean
+  Colour mean{};
+};
+
+void measure(Box& b) {
+  double count = 0;
+  Colour sum{};
+  for (const Bin& bin : b.bins) {
+    count += bin.count;
+    for (int c = 0; c < 3; ++c) sum[size_t(c)] += bin.sum[size_t(c)];
+  }
+  b.mean = {sum[0] / count, sum[1] / count, sum[2] / count};
+  b.error = 0;
+  for (const Bin& bin : b.bins) b.error += bin.count * distance(bin.mean(), b.mean);
+}
+
+std::vector<Colour> medianCut(const std::vector<Bin>& bins) {
+  std::vector<Box> boxes(1);
+  boxes[0].bins = bins;
+  measure(boxes[0]);
+  while (int(boxes.size()) < kColours) {
+    auto it = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
+      return (a.bins.size() < 2 ? -1 : a.error) < (b.bins.size() < 2 ? -1 : b.error);
+    });
+    if (it->bins.size() < 2) break;
+    Box& box = *it;
+    // Split across the axis of widest weighted spread, at the median of the pixels.
+    int axis = 0;
+    double widest = -1;
+    for (int c = 0; c < 3; ++c) {
+      double lo = 1e9, hi = -1e9;
+      for (const Bin& bin : box.bins) {
+        double v = bin.mean()[size_t(c)];
+        lo = std::min(lo, v), hi = std::max(hi, v);
+      }
+      double w = (hi - lo) * std::sqrt(kAxisWeight[size_t(c)]);
+      if (w > widest) widest = w, axis = c;
+    }
+    std::sort(box.bins.begin(), box.bins.end(),
+              [axis](const Bin& a, const Bin& b) { return a.mean()[size_t(axis)] < b.mean()[size_t(axis)]; });
+    double total = 0;
+    for (const Bin& bin : box.bins) total += bin.count;
+    double run = 0;
+    size_t cut = 1;
+    for (; cut < box.bins.size() - 1; ++cut) {
+      run += box.bins[cut - 1].count;
+      if (run >= total / 2) break;
+    }
+    Box other;
+    other.bins.assign(box.bins.begin() + std::ptrdiff_t(cut), box.bins.end());
+    box.bins.resize(cut);
+    measure(box);
+    measure(other);
+    boxes.push_back(std::move(other));
+  }
+  std::vector<Colour> centres;
+  for (const Box& b : boxes) centres.push_back(b.mean);
+  return centres;
+}
+
+size_t nearest(const std::vector<Colour>& pal, const Colour& c) {
+  size_t best = 0;
+  double bestD = 1e300;
+  for (size_t i = 0; i < pal.size(); ++i) {
+    double d = distance(c, pal[i]);
+    if (d < bestD) bestD = d, best = i;
+  }
+  return best;
+}
+
+void refine(const std::vector<Bin>& bins, std::vector<Colour>& centres) {
+  for (int round = 0; round < 12; ++round) {
+    std::vector<Bin> acc(centres.size());
+    for (const Bin& bin : bins) {
+      Bin& a = acc[nearest(centres, bin.mean())];
+      a.count += bin.count;
+      for (int c = 0; c < 3; ++c) a.sum[size_t(c)] += bin.sum[size_t(c)];
+    }
+    bool moved = false;
+    for (size_t i = 0; i < centres.size(); ++i) {
+      if (acc[i].count == 0) continue;
+      Colour m = acc[i].mean();
+      if (distance(m, centres[i]) > 0.25) moved = true;
+      centres[i] = m;
+    }
+    if (!moved) break;
+  }
+}
+
+double snap(double v8) { return std::round(std::clamp(v8, 0.0, 255.0) * 15 / 255) * 17; }
+
+void floydSteinberg(const RgbImage& img, const std::vector<Colour>& pal, std::vector<uint8_t>& index) {
+  const int w = img.width;
+  // Error carried more than this far past a colour makes streaks rather than shades.
+  constexpr double kMaxError = 72;
+  std::vector<Colour> cur(size_t(w) + 2), next(size_t(w) + 2);
+  for (int y = 0; y < img.height; ++y) {
+    std::fill(next.begin(), next.end(), Colour{});
+    const bool rtl = y & 1;  // serpentine
+    for (int k = 0; k < w; ++k) {
+      const int x = rtl ? w - 1 - k : k;
+      const uint8_t* p = img.at(x, y);
+      Colour want;
+      for (int c = 0; c < 3; ++c)
+        want[size_t(c)] = std::clamp(p[c] + std::clamp(cur[size_t(x) + 1][size_t(c)], -kMaxError, kMaxError), 0.0, 255.0);
+      const size_t i = nearest(pal, want);
+      index[size_t(y) * size_t(w) + size_t(x)] = uint8_t(i);
+      const int dir = rtl ? -1 : 1;
+      for (int c = 0; c < 3; ++c) {
+        double e = want[size_t(c)] - pal[i][size_t(c)];
+        cur[size_t(x + dir) + 1][size_t(c)] += e * 7 / 16;
+        next[size_t(x - dir) + 1][size_t(c)] += e * 3 / 16;
+        next[size_t(x) + 1][size_t(c)] += e * 5 / 16;
+        next[size_t(x + dir) + 1][size_t(c)] += e * 1 / 16;
+      }
+    }
+    std::swap(cur, next);
+  }
+}
+
+// The desktop importer's ordered dither: an 8x8 Bayer threshold about as wide as the gap
+// between neighbouring palette colours.
+void orderedDither(const RgbImage& img, const std::vector<Colour>& pal, std::vector<uint8_t>& index) {
+  static constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
+                                       {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
+                                       {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
+                                       {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
+  constexpr int kSpread = 40;
+  for (int y = 0; y < img.height; ++y)
+    for (int x = 0; x < img.width; ++x) {
+      const uint8_t* p = img.at(x, y);
+      int t = (kBayer[y & 7][x & 7] * 2 + 1 - 64) * kSpread / 128;
+      Colour c;
+      for (int k = 0; k < 3; ++k) c[size_t(k)] = std::clamp(p[k] + t, 0, 255);
+      index[size_t(y) * size_t(img.width) + size_t(x)] = uint8_t(nearest(pal, c));
+    }
+}
+
+}  // namespace
+
+bool portableQuantise(const RgbImage& image, Dither dither, tools::Quantised& out, std::string* error) {
+  const size_t pixels = size_t(image.width) * size_t(image.height);
+  if (pixels == 0 || image.rgb.size() < pixels * 3) {
+    if (error) *error = "empty picture";
+    return false;
+  }
+  const std::vector<Bin> bins = histogram(image);
+  std::vector<Colour> pal = medianCut(bins);
+  refine(bins, pal);
+  for (Colour& c : pal)
+    for (double& v : c) v = snap(v);
+  // Snapping may have made two entries one; the duplicate is left unused.
+  std::vector<Colour> distinct;
+  for (const Colour& c : pal)
+    if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
+  pal = distinct;
+
+  std::vector<uint8_t> index(pixels, 0);
+  switch (dither) {
+    case Dither::kFloydSteinberg: floydSteinberg(image, pal, index); break;
+    case Dither::kOrdered: orderedDither(image, pal, index); break;
+    case Dither::kNone:
+      for (size_t i = 0; i < pixels; ++i) {
+        const uint8_t* p = image.rgb.data() + 3 * i;
+        index[i] = uint8_t(nearest(pal, {double(p[0]), double(p[1]), double(p[2])}));
+      }
+      break;
+  }
+
+  // Darkest first, as the desktop importer orders them; unused entries are black and
+  // sort first.
+  const int count = int(pal.size());
+  std::array<int, kColours> order;
+  std::iota(order.begin(), order.end(), 0);
+  auto luma = [&](int i) {
+    if (i >= count) return -1.0;
+    return 2 * pal[size_t(i)][0] + 5 * pal[size_t(i)][1] + pal[size_t(i)][2];
+  };
+  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return luma(a) < luma(b); });
+  std::array<uint8_t, kColours> newIndex{};
+  out = tools::Quantised{image.width, image.height, {}, {}};
+  for (int k = 0; k < kColours; ++k) {
+    const int i = order[size_t(k)];
+    newIndex[size_t(i)] = uint8_t(k);
+    if (i < count)
+      out.palette.entry[size_t(k)] = {uint8_t(pal[size_t(i)][0] / 17), uint8_t(pal[size_t(i)][1] / 17),
+                                      uint8_t(pal[size_t(i)][2] / 17)};
+  }
+  out.index.resize(pixels);
+  for (size_t i = 0; i < pixels; ++i) out.index[i] = newIndex[index[i] & 15];
+  return true;
+}
+
+}  // namespace tx::web

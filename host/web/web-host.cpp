@@ -1,0 +1,380 @@
+#include "host/web/web-host.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "host/script-player.h"
+#include "host/trace-log.h"
+#include "host/web/web-keys.h"
+#include "machine/devices/keyboard.h"
+#include "machine/machine.h"
+#include "machine/video-out.h"
+
+namespace tx::web {
+
+namespace {
+
+constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
+constexpr const char* kCanvas = "#screen";
+// Falling further behind than this (a slow device, a tab in the background) is forgiven
+// rather than caught up at full speed.
+constexpr uint64_t kMaxLagUs = 250'000;
+// Machine time may run this far ahead of the page's clock before the program sleeps.
+constexpr uint64_t kSleepAfterUs = 10'000;
+// However busy the program, the page gets its turn this often (events, painting).
+constexpr uint64_t kYieldEveryUs = 16'000;
+constexpr uint64_t kFrameUs = 16'667;
+constexpr uint64_t kAudioLeadUs = 20'000;
+// A hidden page sleeps in long pieces and paints nothing.
+constexpr uint64_t kHiddenSleepUs = 100'000;
+// A program that sets the pointer this often holds it in place (the play's MOVE mode).
+constexpr uint64_t kPinWindowUs = 150'000;
+constexpr int kPinCalls = 3;
+
+struct CanvasRect {
+  double left, top, width, height;
+};
+
+CanvasRect canvasRect() {
+  double r[4] = {0, 0, 0, 0};
+  EM_ASM(
+      {
+        const c = document.getElementById('screen');
+        if (!c) return;
+        const b = c.getBoundingClientRect();
+        HEAPF64[($0 >> 3) + 0] = b.left;
+        HEAPF64[($0 >> 3) + 1] = b.top;
+        HEAPF64[($0 >> 3) + 2] = b.width;
+        HEAPF64[($0 >> 3) + 3] = b.height;
+      },
+      r);
+  return {r[0], r[1], r[2], r[3]};
+}
+
+}  // namespace
+
+WebHost::WebHost(int volume, host::MouseMode mouseMode) : volume_(volume), mouseMode_(mouseMode) {
+  rgba_.assign(size_t(kW) * kH * 4, 255);
+  audio_ = std::make_unique<WebAudioOut>(volume_);
+  const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_keydown_callback(doc, this, EM_TRUE, &WebHost::keyCallback);
+  emscripten_set_keyup_callback(doc, this, EM_TRUE, &WebHost::keyCallback);
+  emscripten_set_mousemove_callback(doc, this, EM_TRUE, &WebHost::mouseCallback);
+  emscripten_set_mousedown_callback(doc, this, EM_TRUE, &WebHost::mouseCallback);
+  emscripten_set_mouseup_callback(doc, this, EM_TRUE, &WebHost::mouseCallback);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, EM_TRUE, &WebHost::blurCallback);
+  emscripten_set_visibilitychange_callback(this, EM_TRUE, &WebHost::visibilityCallback);
+  emscripten_set_pointerlockchange_callback(doc, this, EM_TRUE, &WebHost::lockCallback);
+  EmscriptenVisibilityChangeEvent v{};
+  if (emscripten_get_visibility_status(&v) == EMSCRIPTEN_RESULT_SUCCESS) hidden_ = v.hidden;
+}
+
+WebHost::~WebHost() {
+  const char* doc = EMSCRIPTEN_EVENT_TARGET_DOCUMENT;
+  emscripten_set_keydown_callback(doc, nullptr, EM_TRUE, nullptr);
+  emscripten_set_keyup_callback(doc, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mousemove_callback(doc, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mousedown_callback(doc, nullptr, EM_TRUE, nullptr);
+  emscripten_set_mouseup_callback(doc, nullptr, EM_TRUE, nullptr);
+  emscripten_set_blur_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_TRUE, nullptr);
+  emscripten_set_visibilitychange_callback(nullptr, EM_TRUE, nullptr);
+  emscripten_set_pointerlockchange_callback(doc, nullptr, EM_TRUE, nullptr);
+  if (locked_) emscripten_exit_pointerlock();
+}
+
+void WebHost::attach(machine::Machine& m, host::ScriptPlayer* player, host::TraceLog* trace) {
+  m_ = &m;
+  player_ = player;
+  trace_ = trace;
+  paced_ = false;
+  composer_.invalidate();
+}
+
+uint64_t WebHost::hostUs() const { return uint64_t(emscripten_get_now() * 1000.0); }
+
+// ---- the browser's events, taken while the program sleeps ----
+
+EM_BOOL WebHost::keyCallback(int type, const EmscriptenKeyboardEvent* e, void* self) {
+  auto* h = static_cast<WebHost*>(self);
+  auto key = pc98KeyForCode(e->code);
+  if (!key) return EM_FALSE;  // the browser's own (Ctrl+R, F11, ...)
+  // Alt+Enter is the page's (fullscreen).
+  if (e->altKey && *key == machine::scan::kReturn) return EM_FALSE;
+  Event ev;
+  ev.kind = Event::Key;
+  ev.down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  ev.repeat = e->repeat;
+  ev.ctrl = e->ctrlKey;
+  ev.alt = e->altKey;
+  ev.scan = *key;
+  const size_t n = std::strlen(e->key);
+  if (n == 1 && e->key[0] >= 0x20 && e->key[0] < 0x7F) ev.text = e->key;
+  h->events_.push_back(std::move(ev));
+  return EM_TRUE;
+}
+
+EM_BOOL WebHost::mouseCallback(int type, const EmscriptenMouseEvent* e, void* self) {
+  auto* h = static_cast<WebHost*>(self);
+  const CanvasRect r = canvasRect();
+  Event ev;
+  ev.kind = type == EMSCRIPTEN_EVENT_MOUSEMOVE ? Event::Motion : Event::Button;
+  ev.down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  ev.button = e->button;
+  ev.dx = int(e->movementX);
+  ev.dy = int(e->movementY);
+  if (r.width > 0 && r.height > 0) {
+    double fx = (double(e->clientX) - r.left) * kW / r.width;
+    double fy = (double(e->clientY) - r.top) * kH / r.height;
+    ev.inside = fx >= 0 && fy >= 0 && fx < kW && fy < kH;
+    ev.x = std::clamp(int(fx), 0, kW - 1);
+    ev.y = std::clamp(int(fy), 0, kH - 1);
+  }
+  if (h->locked_) ev.inside = true;
+  // A press off the screen belongs to the page (its buttons); a release is always ours,
+  // or a button let go of beside the screen would stay held.
+  if (ev.kind == Event::Button && ev.down && !ev.inside) return EM_FALSE;
+  if (ev.kind == Event::Button && ev.down && !h->locked_ && h->mouseAttached()) {
+    // Where the program holds the pointer (or no driver steers it) the browser's pointer
+    // is locked to the screen; a browser grants that only inside a click.
+    if (!h->seamless() || h->pinned()) {
+      emscripten_request_pointerlock(kCanvas, EM_FALSE);
+      h->lockAsked_ = true;
+      // The click that captures the pointer for a program without a driver is not its.
+      if (!h->seamless()) return EM_TRUE;
+    }
+  }
+  h->events_.push_back(ev);
+  return ev.kind == Event::Button ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL WebHost::blurCallback(int, const EmscriptenFocusEvent*, void* self) {
+  Event ev;
+  ev.kind = Event::Blur;
+  static_cast<WebHost*>(self)->events_.push_back(ev);
+  return EM_FALSE;
+}
+
+EM_BOOL WebHost::visibilityCallback(int, const EmscriptenVisibilityChangeEvent* e, void* self) {
+  Event ev;
+  ev.kind = e->hidden ? Event::Hidden : Event::Shown;
+  static_cast<WebHost*>(self)->events_.push_back(ev);
+  return EM_FALSE;
+}
+
+EM_BOOL WebHost::lockCallback(int, const EmscriptenPointerlockChangeEvent* e, void* self) {
+  Event ev;
+  ev.kind = Event::LockChange;
+  ev.down = e->isActive;
+  static_cast<WebHost*>(self)->events_.push_back(ev);
+  return EM_FALSE;
+}
+
+// ---- at the program's polls ----
+
+void WebHost::onTrace(uint64_t ms, const std::string& line) {
+  if (trace_) trace_->write(ms, line);
+}
+
+void WebHost::onPoll(bool idle) {
+  if (!m_) return;
+  takeEvents();
+  if (player_) player_->onPoll(idle);
+  if (steering()) pointer_.steer(*m_);
+  if (mouseAttached()) feedButtons();
+  // A lock taken for a pinned pointer ends when the program lets the pointer go.
+  if (locked_ && lockAsked_ && seamlessMode() && !pinned() && !leftHold_.down() && !rightHold_.down()) {
+    lockAsked_ = false;
+    emscripten_exit_pointerlock();
+  }
+  pace();
+}
+
+bool WebHost::seamlessMode() const {
+  switch (mouseMode_) {
+    case host::MouseMode::Seamless: return true;
+    case host::MouseMode::Capture: return false;
+    case host::MouseMode::Auto: return m_ && host::mouseDriverPresent(*m_);
+  }
+  return false;
+}
+
+void WebHost::takeEvents() {
+  if (events_.empty()) return;
+  std::vector<Event> batch;
+  batch.swap(events_);
+  for (const Event& e : batch) {
+    switch (e.kind) {
+      case Event::Key: onKey(e); break;
+      case Event::Motion: onMotion(e); break;
+      case Event::Button: onButton(e); break;
+      case Event::Blur: releaseInputs(); break;
+      case Event::Hidden: hidden_ = true; releaseInputs(); break;
+      case Event::Shown:
+        hidden_ = false;
+        composer_.invalidate();
+        break;
+      case Event::LockChange: onLockChange(e.down); break;
+    }
+  }
+  typed_.flush(m_->keyboard);
+}
+
+void WebHost::onKey(const Event& e) {
+  machine::Machine& m = *m_;
+  if (e.down) {
+    // Modifiers do not repeat on the PC-98; other keys repeat as the browser repeats them.
+    const bool modifier = e.scan >= machine::scan::kShift;
+    if (e.repeat && modifier) return;
+    held_.insert(e.scan);
+    // A character key goes in as the character it types, as on the desktop.
+    if (host::TypedKeys::typesCharacter(e.scan) && !e.ctrl && !e.alt) {
+      typed_.press(e.scan);
+      if (!e.text.empty()) typed_.text(m.keyboard, e.text);
+      return;
+    }
+    m.keyboard.keyDown(e.scan);
+  } else if (held_.erase(e.scan)) {
+    m.keyboard.keyUp(e.scan);
+  }
+}
+
+void WebHost::onMotion(const Event& e) {
+  if (!mouseAttached()) return;
+  if (locked_) {
+    if (e.dx || e.dy) m_->mouseFeed.move(e.dx, e.dy);
+  } else if (seamless() && e.inside) {
+    hostMouseSeen_ = true;
+    pointer_.setTarget({e.x, e.y});
+  }
+}
+
+void WebHost::onButton(const Event& e) {
+  if (!mouseAttached()) return;
+  if (seamless() && e.inside) {
+    hostMouseSeen_ = true;
+    pointer_.setTarget({e.x, e.y});
+  }
+  const uint64_t now = m_->clock.now();
+  if (e.button == 0) leftHold_.change(e.down, now);
+  if (e.button == 2) rightHold_.change(e.down, now);
+  feedButtons();
+}
+
+void WebHost::onLockChange(bool locked) {
+  if (locked == locked_) return;
+  locked_ = locked;
+  if (!locked) lockAsked_ = false;
+  EM_ASM({ if (Module.txLockChanged) Module.txLockChanged($0); }, locked);
+}
+
+void WebHost::feedButtons() {
+  const uint64_t now = m_->clock.now();
+  const bool ready = !steering() || pointer_.settled();
+  for (auto [hold, fed] : {std::pair{&leftHold_, &m_->mouseFeed.left}, std::pair{&rightHold_, &m_->mouseFeed.right}}) {
+    const bool before = hold->down();
+    if (hold->update(now, ready) != before) *fed = hold->down();
+  }
+}
+
+void WebHost::releaseInputs() {
+  if (!m_) return;
+  for (uint8_t k : held_) m_->keyboard.keyUp(k);
+  held_.clear();
+  typed_.clear();
+  leftHold_.reset();
+  rightHold_.reset();
+  m_->mouseFeed.left = m_->mouseFeed.right = false;
+}
+
+void WebHost::onPointerSet(int x, int y) {
+  if (!m_) return;
+  const uint64_t now = m_->clock.now();
+  pinTimes_.push_back(now);
+  while (!pinTimes_.empty() && pinTimes_.front() + kPinWindowUs < now) pinTimes_.pop_front();
+  if (!steering()) return;
+  // A page cannot move the browser's pointer: the program's place stands as the target
+  // until the player moves the mouse again, rather than being steered back at once.
+  pointer_.pointerSet(*m_, {std::clamp(x, 0, kW - 1), std::clamp(y, 0, kH - 1)});
+}
+
+bool WebHost::steering() const { return hostMouseSeen_ && seamless() && mouseAttached(); }
+
+bool WebHost::mouseAttached() const { return m_ && m_->config().mouse != machine::MouseKind::None; }
+
+bool WebHost::seamless() const { return m_ && !locked_ && seamlessMode(); }
+
+bool WebHost::pinned() const {
+  if (!m_ || int(pinTimes_.size()) < kPinCalls) return false;
+  return pinTimes_.back() + kPinWindowUs >= m_->clock.now();
+}
+
+void WebHost::pace() {
+  machine::Machine& m = *m_;
+  uint64_t host = hostUs();
+  const uint64_t mach = m.clock.now();
+  if (!paced_ || mach < baseMachineUs_) {
+    paced_ = true;
+    baseHostUs_ = host;
+    baseMachineUs_ = mach;
+  }
+  bool sleeping = false;
+  for (;;) {
+    host = hostUs();
+    uint64_t hostSpan = host - baseHostUs_;
+    const uint64_t machSpan = mach - baseMachineUs_;
+    if (hostSpan > machSpan + kMaxLagUs) {
+      baseHostUs_ = host - machSpan;
+      hostSpan = machSpan;
+    }
+    audio_->pump(m, baseMachineUs_ + hostSpan + kAudioLeadUs);
+    presentIfDue(false);
+    const uint64_t ahead = machSpan > hostSpan ? machSpan - hostSpan : 0;
+    if (ahead < kSleepAfterUs && !sleeping) {
+      // Behind or nearly level: run on, but never keep the page from its turn.
+      if (host - yieldedAtUs_ >= kYieldEveryUs) {
+        yieldedAtUs_ = host;
+        emscripten_sleep(0);
+        takeEvents();
+      }
+      return;
+    }
+    sleeping = true;
+    if (ahead < 1000) return;
+    uint64_t waitUs = hidden_ ? kHiddenSleepUs : std::min<uint64_t>(ahead, 10'000);
+    emscripten_sleep(unsigned(waitUs / 1000));
+    yieldedAtUs_ = hostUs();
+    takeEvents();
+  }
+}
+
+void WebHost::presentIfDue(bool force) {
+  const uint64_t now = hostUs();
+  if (!force && (hidden_ || now < nextFrameUs_)) return;
+  nextFrameUs_ = std::max(nextFrameUs_ + kFrameUs, now + kFrameUs / 2);
+  present();
+}
+
+void WebHost::present() {
+  // Only the lines that changed are converted and painted.
+  const auto& bands = composer_.update(*m_, m_->clock.now());
+  const auto frame = composer_.frame();
+  for (const machine::LineBand& b : bands) {
+    for (size_t i = size_t(b.first) * kW; i < size_t(b.first + b.count) * kW; ++i) {
+      const uint32_t p = frame[i];
+      rgba_[4 * i + 0] = uint8_t(p >> 16);
+      rgba_[4 * i + 1] = uint8_t(p >> 8);
+      rgba_[4 * i + 2] = uint8_t(p);
+    }
+    EM_ASM({ if (Module.txPresent) Module.txPresent($0, $1, $2, $3, $4); }, rgba_.data(), kW, kH, b.first, b.count);
+  }
+}
+
+void WebHost::showLast() {
+  if (!m_) return;
+  composer_.invalidate();
+  present();
+}
+
+}  // namespace tx::web

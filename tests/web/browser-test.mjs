@@ -1,0 +1,184 @@
+// The page in a real browser: a scripted run whose canvas equals the native headless
+// screenshot at the script's end; then a player's session with keys and the mouse: the
+// start menu, the training game solved with keys, a new game whose panel is dragged with
+// the mouse, a backup saved, the page reloaded and the backup loaded from the browser's
+// storage. The page is served from 127.0.0.1 only.
+import { execFileSync } from 'node:child_process';
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import puppeteer from 'puppeteer-core';
+
+const [webDir, nativeBin, browserBin] = process.argv.slice(2);
+const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
+const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tesserix-web-'));
+const CLOCK = '2026-12-23 10:00:00';
+let passed = 0, failed = 0;
+
+function check(ok, what) {
+  if (ok) {
+    passed++;
+    console.log('ok: ' + what);
+  } else {
+    failed++;
+    console.log('FAILED: ' + what);
+  }
+  return ok;
+}
+
+// ---- a static server for the page and this test's own files ----
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const server = http.createServer((req, res) => {
+  const url = new URL(req.url, 'http://127.0.0.1');
+  const rel = decodeURIComponent(url.pathname);
+  const [base, name] = rel.startsWith('/test/') ? [work, rel.slice(6)] : [webDir, rel.slice(1) || 'index.html'];
+  const file = path.resolve(base, name);
+  if (!file.startsWith(path.resolve(base) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+    res.writeHead(404);
+    res.end();
+    return;
+  }
+  res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
+  fs.createReadStream(file).pipe(res);
+});
+await new Promise((r) => server.listen(0, '127.0.0.1', r));
+const site = `http://127.0.0.1:${server.address().port}/`;
+
+const args = ['--disable-gpu', '--autoplay-policy=no-user-gesture-required', '--window-size=1400,1000'];
+if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');  // chromium refuses root otherwise
+const browser = await puppeteer.launch({ executablePath: browserBin, headless: true, args,
+                                         userDataDir: path.join(work, 'profile') });
+const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
+
+async function openPage(url) {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 1400, height: 1000 });
+  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  await page.goto(url);
+  return page;
+}
+
+const screenText = (page) => page.evaluate(() => window.tesserix.screenText());
+// Waits until the text screen holds `text` (on row `row`, 1-based, when given).
+async function waitText(page, text, row, ms = 20000) {
+  const until = Date.now() + ms;
+  for (;;) {
+    const lines = (await screenText(page)).split('\n');
+    const hit = row ? (lines[row - 1] || '').includes(text) : lines.some((l) => l.includes(text));
+    if (hit) return true;
+    if (Date.now() > until) {
+      console.log('  the screen:\n' + lines.map((l) => '  |' + l).join('\n'));
+      return false;
+    }
+    await sleep(100);
+  }
+}
+// Keys one at a time, each given a moment, as a player types them.
+async function keys(page, ...names) {
+  for (const k of names) {
+    await page.keyboard.press(k, { delay: 60 });
+    await sleep(250);
+  }
+}
+
+try {
+  // ---- 1: a scripted run's canvas against the native screenshot ----
+  const script = path.join(root, 'tests/e2e/play-training.script');
+  fs.copyFileSync(script, path.join(work, 'run.script'));
+  execFileSync(nativeBin, ['--make-drive', path.join(work, 'A')]);
+  execFileSync(nativeBin, ['--headless', '--drive', 'A=' + path.join(work, 'A'), '--no-medium', 'B', '--clock', CLOCK,
+                           '--max-time', '900', '--script', script, '--screenshot', path.join(work, 'native.png')]);
+  {
+    const page = await openPage(site + 'index.html?script=/test/run.script&clock=' + encodeURIComponent(CLOCK));
+    await page.waitForFunction(() => document.body.dataset.state === 'stopped' || document.body.dataset.state === 'failed',
+                               { timeout: 180000 });
+    const stopped = await page.evaluate(() => window.tesserix.stopped());
+    check(stopped && stopped.code === 0 && !stopped.why, 'the script ran to its end in the page ' + JSON.stringify(stopped));
+    const diff = await page.evaluate(async () => {
+      const img = new Image();
+      img.src = '/test/native.png';
+      await img.decode();
+      const c = document.createElement('canvas');
+      c.width = 640;
+      c.height = 400;
+      const g = c.getContext('2d');
+      g.drawImage(img, 0, 0);
+      const want = g.getImageData(0, 0, 640, 400).data;
+      const got = document.getElementById('screen').getContext('2d').getImageData(0, 0, 640, 400).data;
+      let differ = 0;
+      for (let i = 0; i < want.length; i += 4)
+        if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) differ++;
+      return { differ, width: img.naturalWidth, height: img.naturalHeight };
+    });
+    check(diff.width === 640 && diff.height === 400 && diff.differ === 0,
+          `the canvas equals the native screenshot at the script's end (${diff.differ} pixels differ)`);
+    await page.close();
+  }
+
+  // ---- 2: a player's session on the stored drive ----
+  let page = await openPage(site + 'index.html');
+  check(await waitText(page, '新規ゲームの開始', 2), 'the page boots to the start menu');
+  await page.focus('#screen');
+  // The training game, solved with keys (three moves from home).
+  await keys(page, 'ArrowDown', 'Enter');
+  check(await waitText(page, 'ARE YOU SURE ?', 2), 'the training game asks for confirmation');
+  await keys(page, 'Enter');
+  check(await waitText(page, 'TRAINING.GRT', 15), 'the training board is shown');
+  await waitText(page, 'SELECT A PANEL', 23);
+  await keys(page, 'ArrowDown', 'Enter', 'ArrowRight', 'Enter', 'ArrowLeft', 'Enter', 'ArrowUp', 'Enter', 'ArrowUp', 'Enter',
+             'ArrowLeft');
+  check(await waitText(page, '3回で完成しました。', 16), 'the training game is solved with keys');
+  check(await page.evaluate(() => window.tesserix.audioState() === 'running'), 'the first key started the sound');
+
+  // A new game (the first puzzle, 9 x 9, level 2); a panel dragged one cell right.
+  await keys(page, 'Escape');
+  await waitText(page, '新規ゲームの開始', 2);
+  await keys(page, 'Enter', 'Enter', 'Enter', 'Enter', 'Enter');
+  check(await waitText(page, 'SELECT A PANEL', 23, 30000), 'a new game starts');
+  const board = await page.evaluate(() => {
+    const r = document.getElementById('screen').getBoundingClientRect();
+    return { left: r.left, top: r.top, scale: r.width / 640 };
+  });
+  // The picture area is (32, 28) to (391, 387); on 9 x 9 a panel is 40 pixels.
+  const at = (x, y) => [board.left + (x + 0.5) * board.scale, board.top + (y + 0.5) * board.scale];
+  const [px, py] = at(32 + 4 * 40 + 20, 28 + 4 * 40 + 20);
+  await page.mouse.move(px - 30, py - 30, { steps: 5 });
+  await page.mouse.move(px, py, { steps: 5 });
+  await sleep(400);
+  await page.mouse.down();
+  check(await waitText(page, 'MOVE YOUR PANEL', 23, 5000), 'a press on a panel picks it');
+  await page.mouse.move(px + 40 * board.scale, py, { steps: 10 });
+  await sleep(600);
+  await page.mouse.up();
+  check(await waitText(page, '00000001', 20, 5000), 'dragging the panel one cell moves it once');
+  await page.mouse.click(px + 40 * board.scale, py, { button: 'right' });
+  await waitText(page, 'SELECT A PANEL', 23, 5000);
+
+  // The backup, saved from play, reaches the browser's storage.
+  await keys(page, 'F2', 'ArrowDown', 'Enter');
+  check(await waitText(page, 'バックアップをセーブします。', 14), 'the save box shows');
+  await keys(page, 'Enter');
+  check(await waitText(page, 'バックアップのロード', 2), 'the backup is saved');
+  await keys(page, 'Escape');
+  await page.evaluate(() => window.tesserix.syncDrive());
+  check((await page.evaluate(() => window.tesserix.driveFiles())).includes('BACKUP.XXX'), 'BACKUP.XXX is on drive A');
+
+  // Reloaded, the page finds the backup and loads it.
+  await page.reload();
+  check(await waitText(page, '新規ゲームの開始', 2), 'the reloaded page boots to the start menu');
+  await keys(page, 'F2', 'Enter');
+  check(await waitText(page, 'バックアップをロードします。', 14), 'the reloaded page finds the backup');
+  await keys(page, 'Enter');
+  check(await waitText(page, 'SELECT A PANEL', 23, 10000) && (await waitText(page, '00000001', 20, 1000)),
+        'the backup loads: the board with its one move');
+  await page.close();
+} catch (e) {
+  check(false, 'the test ran: ' + (e && e.stack ? e.stack : e));
+} finally {
+  await browser.close();
+  server.close();
+  fs.rmSync(work, { recursive: true, force: true });
+}
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);

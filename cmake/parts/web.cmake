@@ -28,6 +28,11 @@ if(NOT EMSCRIPTEN)
     set_tests_properties(web.node-e2e web.browser PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
     set_tests_properties(web.browser PROPERTIES RESOURCE_LOCK browser)
   endif()
+  # The page's zip reader and writer under node's own test runner.
+  find_program(TX_NODE node)
+  if(TX_NODE)
+    add_test(NAME web.zip COMMAND ${TX_NODE} --test ${CMAKE_SOURCE_DIR}/tests/web/zip.test.mjs)
+  endif()
   return()
 endif()
 
@@ -40,9 +45,14 @@ endforeach()
 set(TX_UNIFONT_JP /usr/share/unifont/unifont_jp.hex CACHE FILEPATH "unifont's Japanese glyphs (.hex)")
 set(TX_UNIFONT /usr/share/unifont/unifont.hex CACHE FILEPATH "unifont's glyphs (.hex)")
 
-# Unwinding signals need C++ exceptions in every object; the page adds asyncify at link.
+# Unwinding signals need C++ exceptions in every object, the rooms made before this part
+# too; the page adds asyncify at link.
 add_compile_options(-fexceptions)
 add_link_options(-fexceptions)
+get_property(TX_WEB_ROOMS GLOBAL PROPERTY TX_ROOM_TARGETS)
+foreach(room ${TX_WEB_ROOMS})
+  target_compile_options(${room} PRIVATE -fexceptions)
+endforeach()
 # -O2: -O3 buys the game nothing and costs build time and size.
 set(CMAKE_CXX_FLAGS_RELEASE "-O2 -DNDEBUG")
 set(CMAKE_C_FLAGS_RELEASE "-O2 -DNDEBUG")

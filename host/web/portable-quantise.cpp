@@ -23,6 +23,42 @@ double distance(const Colour& a, const Colour& b) {
   return (2 + rm / 256) * dr * dr + 4 * dg * dg + (2 + (255 - rm) / 256) * db * db;
 }
 
+// CIELAB (D65) of an sRGB colour: the space the colour error is measured in, so colours
+// are matched there.
+double linear(double v8) {
+  double c = v8 / 255.0;
+  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+double labF(double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }
+Colour toLab(const Colour& c) {
+  const double r = linear(c[0]), g = linear(c[1]), b = linear(c[2]);
+  const double x = (0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047;
+  const double y = 0.2126 * r + 0.7152 * g + 0.0722 * b;
+  const double z = (0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883;
+  const double fx = labF(x), fy = labF(y), fz = labF(z);
+  return {116.0 * fy - 16.0, 500.0 * (fx - fy), 200.0 * (fy - fz)};
+}
+double labDistance(const Colour& a, const Colour& b) {
+  return (a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) + (a[2] - b[2]) * (a[2] - b[2]);
+}
+
+// A palette with each entry's CIELAB beside it.
+struct Palette {
+  std::vector<Colour> rgb, lab;
+  explicit Palette(std::vector<Colour> colours) : rgb(std::move(colours)) {
+    for (const Colour& c : rgb) lab.push_back(toLab(c));
+  }
+  size_t nearest(const Colour& wantLab) const {
+    size_t best = 0;
+    double bestD = 1e300;
+    for (size_t i = 0; i < lab.size(); ++i) {
+      const double d = labDistance(wantLab, lab[i]);
+      if (d < bestD) bestD = d, best = i;
+    }
+    return best;
+  }
+};
+
 // One cell of the histogram: 5 bits a component.
 struct Bin {
   double count = 0;
@@ -110,23 +146,15 @@ std::vector<Colour> medianCut(const std::vector<Bin>& bins) {
   return centres;
 }
 
-size_t nearest(const std::vector<Colour>& pal, const Colour& c) {
-  size_t best = 0;
-  double bestD = 1e300;
-  for (size_t i = 0; i < pal.size(); ++i) {
-    double d = distance(c, pal[i]);
-    if (d < bestD) bestD = d, best = i;
-  }
-  return best;
-}
-
-void refine(const std::vector<Bin>& bins, std::vector<Colour>& centres) {
-  for (int round = 0; round < 12; ++round) {
+// k-means over the histogram, matched in CIELAB, each centre the mean of its colours.
+void refine(const std::vector<Bin>& bins, const std::vector<Colour>& binLab, std::vector<Colour>& centres) {
+  for (int round = 0; round < 16; ++round) {
+    const Palette pal(centres);
     std::vector<Bin> acc(centres.size());
-    for (const Bin& bin : bins) {
-      Bin& a = acc[nearest(centres, bin.mean())];
-      a.count += bin.count;
-      for (int c = 0; c < 3; ++c) a.sum[size_t(c)] += bin.sum[size_t(c)];
+    for (size_t k = 0; k < bins.size(); ++k) {
+      Bin& a = acc[pal.nearest(binLab[k])];
+      a.count += bins[k].count;
+      for (int c = 0; c < 3; ++c) a.sum[size_t(c)] += bins[k].sum[size_t(c)];
     }
     bool moved = false;
     for (size_t i = 0; i < centres.size(); ++i) {
@@ -139,9 +167,35 @@ void refine(const std::vector<Bin>& bins, std::vector<Colour>& centres) {
   }
 }
 
-double snap(double v8) { return std::round(std::clamp(v8, 0.0, 255.0) * 15 / 255) * 17; }
+double snap4(double v8) { return std::round(std::clamp(v8, 0.0, 255.0) * 15 / 255); }
 
-void floydSteinberg(const RgbImage& img, const std::vector<Colour>& pal, std::vector<uint8_t>& index) {
+// Puts the centres on the hardware's grid of 4 bits a component: the nearest grid point,
+// then whichever neighbouring point serves the centre's own colours best.
+void snapToGrid(const std::vector<Bin>& bins, const std::vector<Colour>& binLab, std::vector<Colour>& centres) {
+  std::vector<std::vector<size_t>> members(centres.size());
+  {
+    const Palette pal(centres);
+    for (size_t k = 0; k < bins.size(); ++k) members[pal.nearest(binLab[k])].push_back(k);
+  }
+  for (size_t i = 0; i < centres.size(); ++i) {
+    const Colour base{snap4(centres[i][0]), snap4(centres[i][1]), snap4(centres[i][2])};
+    Colour best = base;
+    double bestError = 1e300;
+    for (int dr = -1; dr <= 1; ++dr)
+      for (int dg = -1; dg <= 1; ++dg)
+        for (int db = -1; db <= 1; ++db) {
+          const Colour g{base[0] + dr, base[1] + dg, base[2] + db};
+          if (std::min({g[0], g[1], g[2]}) < 0 || std::max({g[0], g[1], g[2]}) > 15) continue;
+          const Colour lab = toLab({g[0] * 17, g[1] * 17, g[2] * 17});
+          double error = 0;
+          for (size_t k : members[i]) error += bins[k].count * std::sqrt(labDistance(binLab[k], lab));
+          if (error < bestError) bestError = error, best = g;
+        }
+    centres[i] = {best[0] * 17, best[1] * 17, best[2] * 17};
+  }
+}
+
+void floydSteinberg(const RgbImage& img, const Palette& pal, std::vector<uint8_t>& index) {
   const int w = img.width;
   // Error carried more than this far past a colour makes streaks rather than shades.
   constexpr double kMaxError = 72;
@@ -155,11 +209,11 @@ void floydSteinberg(const RgbImage& img, const std::vector<Colour>& pal, std::ve
       Colour want;
       for (int c = 0; c < 3; ++c)
         want[size_t(c)] = std::clamp(p[c] + std::clamp(cur[size_t(x) + 1][size_t(c)], -kMaxError, kMaxError), 0.0, 255.0);
-      const size_t i = nearest(pal, want);
+      const size_t i = pal.nearest(toLab(want));
       index[size_t(y) * size_t(w) + size_t(x)] = uint8_t(i);
       const int dir = rtl ? -1 : 1;
       for (int c = 0; c < 3; ++c) {
-        double e = want[size_t(c)] - pal[i][size_t(c)];
+        double e = want[size_t(c)] - pal.rgb[i][size_t(c)];
         cur[size_t(x + dir) + 1][size_t(c)] += e * 7 / 16;
         next[size_t(x - dir) + 1][size_t(c)] += e * 3 / 16;
         next[size_t(x) + 1][size_t(c)] += e * 5 / 16;
@@ -172,7 +226,7 @@ void floydSteinberg(const RgbImage& img, const std::vector<Colour>& pal, std::ve
 
 // The desktop importer's ordered dither: an 8x8 Bayer threshold about as wide as the gap
 // between neighbouring palette colours.
-void orderedDither(const RgbImage& img, const std::vector<Colour>& pal, std::vector<uint8_t>& index) {
+void orderedDither(const RgbImage& img, const Palette& pal, std::vector<uint8_t>& index) {
   static constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
                                        {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
                                        {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
@@ -184,7 +238,7 @@ void orderedDither(const RgbImage& img, const std::vector<Colour>& pal, std::vec
       int t = (kBayer[y & 7][x & 7] * 2 + 1 - 64) * kSpread / 128;
       Colour c;
       for (int k = 0; k < 3; ++k) c[size_t(k)] = std::clamp(p[k] + t, 0, 255);
-      index[size_t(y) * size_t(img.width) + size_t(x)] = uint8_t(nearest(pal, c));
+      index[size_t(y) * size_t(img.width) + size_t(x)] = uint8_t(pal.nearest(toLab(c)));
     }
 }
 
@@ -197,15 +251,16 @@ bool portableQuantise(const RgbImage& image, Dither dither, tools::Quantised& ou
     return false;
   }
   const std::vector<Bin> bins = histogram(image);
-  std::vector<Colour> pal = medianCut(bins);
-  refine(bins, pal);
-  for (Colour& c : pal)
-    for (double& v : c) v = snap(v);
-  // Snapping may have made two entries one; the duplicate is left unused.
+  std::vector<Colour> binLab;
+  for (const Bin& b : bins) binLab.push_back(toLab(b.mean()));
+  std::vector<Colour> centres = medianCut(bins);
+  refine(bins, binLab, centres);
+  snapToGrid(bins, binLab, centres);
+  // Two entries may have come to one grid point; the duplicate is left unused.
   std::vector<Colour> distinct;
-  for (const Colour& c : pal)
+  for (const Colour& c : centres)
     if (std::find(distinct.begin(), distinct.end(), c) == distinct.end()) distinct.push_back(c);
-  pal = distinct;
+  const Palette pal(distinct);
 
   std::vector<uint8_t> index(pixels, 0);
   switch (dither) {
@@ -214,19 +269,19 @@ bool portableQuantise(const RgbImage& image, Dither dither, tools::Quantised& ou
     case Dither::kNone:
       for (size_t i = 0; i < pixels; ++i) {
         const uint8_t* p = image.rgb.data() + 3 * i;
-        index[i] = uint8_t(nearest(pal, {double(p[0]), double(p[1]), double(p[2])}));
+        index[i] = uint8_t(pal.nearest(toLab({double(p[0]), double(p[1]), double(p[2])})));
       }
       break;
   }
 
   // Darkest first, as the desktop importer orders them; unused entries are black and
   // sort first.
-  const int count = int(pal.size());
+  const int count = int(pal.rgb.size());
   std::array<int, kColours> order;
   std::iota(order.begin(), order.end(), 0);
   auto luma = [&](int i) {
     if (i >= count) return -1.0;
-    return 2 * pal[size_t(i)][0] + 5 * pal[size_t(i)][1] + pal[size_t(i)][2];
+    return 2 * pal.rgb[size_t(i)][0] + 5 * pal.rgb[size_t(i)][1] + pal.rgb[size_t(i)][2];
   };
   std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return luma(a) < luma(b); });
   std::array<uint8_t, kColours> newIndex{};
@@ -235,8 +290,8 @@ bool portableQuantise(const RgbImage& image, Dither dither, tools::Quantised& ou
     const int i = order[size_t(k)];
     newIndex[size_t(i)] = uint8_t(k);
     if (i < count)
-      out.palette.entry[size_t(k)] = {uint8_t(pal[size_t(i)][0] / 17), uint8_t(pal[size_t(i)][1] / 17),
-                                      uint8_t(pal[size_t(i)][2] / 17)};
+      out.palette.entry[size_t(k)] = {uint8_t(pal.rgb[size_t(i)][0] / 17), uint8_t(pal.rgb[size_t(i)][1] / 17),
+                                      uint8_t(pal.rgb[size_t(i)][2] / 17)};
   }
   out.index.resize(pixels);
   for (size_t i = 0; i < pixels; ++i) out.index[i] = newIndex[index[i] & 15];

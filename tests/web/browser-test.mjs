@@ -172,6 +172,54 @@ try {
   await keys(page, 'Enter');
   check(await waitText(page, 'SELECT A PANEL', 23, 10000) && (await waitText(page, '00000001', 20, 1000)),
         'the backup loads: the board with its one move');
+
+  // A picture dropped on the screen becomes a puzzle on drive A, listed by a new game.
+  const status = () => page.evaluate(() => document.getElementById('status').textContent);
+  const png = fs.readFileSync(path.join(work, 'native.png')).toString('base64');
+  await page.evaluate((b64) => {
+    const bin = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
+    const dt = new DataTransfer();
+    dt.items.add(new File([bin], 'holiday photo.png', { type: 'image/png' }));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  }, png);
+  await page.waitForFunction(() => /HOLIDAYP\.GR4|error/.test(document.getElementById('status').textContent), { timeout: 30000 });
+  check((await status()).includes('made HOLIDAYP.GR4'), 'a dropped picture is made into HOLIDAYP.GR4: ' + (await status()));
+  await keys(page, 'F1', 'Enter');
+  check(await waitText(page, 'HOLIDAYP.GR4', undefined, 5000), 'a new game lists the dropped picture');
+  await keys(page, 'Escape', 'Escape', 'Escape');
+
+  // Download my drive: a zip of drive A's files as the page holds them.
+  const downloads = path.join(work, 'downloads');
+  fs.mkdirSync(downloads);
+  const cdp = await page.createCDPSession();
+  await cdp.send('Browser.setDownloadBehavior', { behavior: 'allow', downloadPath: downloads });
+  await page.click('#download');
+  const zipFile = path.join(downloads, 'tesserix-drive-A.zip');
+  for (let i = 0; i < 100 && !fs.existsSync(zipFile); i++) await sleep(100);
+  const { readZip, writeZip } = (await import('../../host/web/zip.js')).default;
+  const got = fs.existsSync(zipFile) ? await readZip(new Uint8Array(fs.readFileSync(zipFile))) : [];
+  const names = got.map((f) => f.name);
+  const backupInPage = await page.evaluate(() => Array.from(Module.FS.readFile('/drive/A/BACKUP.XXX')));
+  const backupInZip = got.find((f) => f.name === 'BACKUP.XXX');
+  check(names.includes('HOLIDAYP.GR4') && names.includes('TRAINING.GRT') && backupInZip &&
+        Buffer.from(backupInZip.bytes).equals(Buffer.from(backupInPage)) && !names.some((n) => n.startsWith('.')),
+        'the downloaded drive holds the drive\'s files, the backup byte for byte: ' + names.join(' '));
+
+  // Upload a drive: a damaged zip writes nothing; a good one adds its files.
+  const before = await page.evaluate(() => window.tesserix.driveFiles());
+  const input = await page.$('#upload-file');
+  const damaged = path.join(work, 'damaged.zip');
+  const good = writeZip([{ name: 'COPY.GR4', bytes: got.find((f) => f.name === 'HOLIDAYP.GR4').bytes }]);
+  fs.writeFileSync(damaged, Buffer.from(good.subarray(0, good.length - 30)));
+  await input.uploadFile(damaged);
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Nothing'), { timeout: 10000 });
+  check(JSON.stringify(await page.evaluate(() => window.tesserix.driveFiles())) === JSON.stringify(before),
+        'a damaged zip is refused and drive A is left as it was: ' + (await status()));
+  const goodFile = path.join(work, 'good.zip');
+  fs.writeFileSync(goodFile, Buffer.from(good));
+  await input.uploadFile(goodFile);
+  await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Written'), { timeout: 10000 });
+  check((await page.evaluate(() => window.tesserix.driveFiles())).includes('COPY.GR4'), 'an uploaded zip adds its files to drive A');
   await page.close();
 } catch (e) {
   check(false, 'the test ran: ' + (e && e.stack ? e.stack : e));

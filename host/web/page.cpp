@@ -31,6 +31,7 @@ const fs::path kStoredDriveA = "/drive/A";
 
 // The running machine, for the page's questions between polls, and drive A's folder.
 machine::Machine* g_machine = nullptr;
+WebHost* g_host = nullptr;
 fs::path g_driveA = kStoredDriveA;
 std::string g_answer;
 
@@ -110,7 +111,9 @@ int runPage(std::span<const std::string> args) {
     host.attach(m, player.get(), nullptr);
     m.setHost(&host);
     g_machine = &m;
+    g_host = &host;
     code = m.run(o.commands);
+    g_host = nullptr;
     g_answer = host::textDump(m);
     host.showLast();
     g_machine = nullptr;
@@ -133,6 +136,10 @@ EMSCRIPTEN_KEEPALIVE const char* tx_web_screen_text() {
   if (web::g_machine) web::g_answer = host::textDump(*web::g_machine);
   return web::g_answer.c_str();
 }
+
+// How often the running program has polled and found no key: the page's tests wait for
+// it to move on after a key, so they type no faster than the program reads.
+EMSCRIPTEN_KEEPALIVE double tx_web_idle_polls() { return web::g_host ? double(web::g_host->idlePolls()) : -1; }
 
 // A picture the page decoded (RGBA, row by row) made into a puzzle on drive A with the
 // desktop importer's settings: the largest centred square, 16 colours, the dither asked

@@ -314,5 +314,6 @@
     driveFiles: () => driveFiles().map((f) => f.name),
     stopped: () => stopped,
     audioState: () => (audio ? audio.state : 'not started'),
+    idlePolls: () => (running ? Module._tx_web_idle_polls() : -1),
   };
 })();

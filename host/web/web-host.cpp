@@ -179,6 +179,7 @@ void WebHost::onTrace(uint64_t ms, const std::string& line) {
 
 void WebHost::onPoll(bool idle) {
   if (!m_) return;
+  if (idle) ++idlePolls_;
   takeEvents();
   if (player_) player_->onPoll(idle);
   if (steering()) pointer_.steer(*m_);

@@ -41,6 +41,9 @@ class WebHost : public machine::HostLink {
   // The screen as the run left it, shown once the machine has stopped.
   void showLast();
 
+  // Polls that found no key waiting: a program waiting for the player.
+  uint64_t idlePolls() const { return idlePolls_; }
+
   void onPoll(bool idle) override;
   void onTrace(uint64_t ms, const std::string& line) override;
   void onPointerSet(int x, int y) override;
@@ -94,6 +97,7 @@ class WebHost : public machine::HostLink {
   host::TraceLog* trace_ = nullptr;
 
   std::vector<Event> events_;
+  uint64_t idlePolls_ = 0;
   machine::FrameComposer composer_;
   std::vector<uint8_t> rgba_;
   uint64_t nextFrameUs_ = 0;

@@ -74,11 +74,16 @@ async function waitText(page, text, row, ms = 20000) {
     await sleep(100);
   }
 }
-// Keys one at a time, each given a moment, as a player types them.
+// Keys one at a time, as a player types them: each once the program has read the last
+// and is waiting again (however slowly the machine that runs the test goes).
 async function keys(page, ...names) {
+  const idle = () => page.evaluate(() => window.tesserix.idlePolls());
   for (const k of names) {
     await page.keyboard.press(k, { delay: 60 });
-    await sleep(250);
+    const after = await idle();
+    const until = Date.now() + 10000;
+    while ((await idle()) < after + 3 && Date.now() < until) await sleep(20);
+    await sleep(150);
   }
 }
 

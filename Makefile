@@ -54,7 +54,8 @@ web: setup
 	@cmake --build build -j $(JOBS) --target tx_gen_charrom tx_gen_drive_data
 	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTX_NATIVE_TOOLS=$(CURDIR)/build >/dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
-	@[ -d node_modules/puppeteer-core ] || npm ci --no-audit --no-fund --loglevel=error
+	@[ -d node_modules/puppeteer-core ] || { command -v npm >/dev/null && npm ci --no-audit --no-fund --loglevel=error; } || \
+	  echo "npm is missing: puppeteer-core is not installed and the browser test will say so"
 
 # make test builds the page too, where emscripten is there (the web tests say so when not).
 web-if-possible:

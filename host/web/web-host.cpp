@@ -143,6 +143,9 @@ EM_BOOL WebHost::mouseCallback(int type, const EmscriptenMouseEvent* e, void* se
       h->lockAsked_ = true;
       // The click that captures the pointer for a program without a driver is not its.
       if (!h->seamless()) return EM_TRUE;
+      // A pinned pointer is pressed where the program holds it, not where the browser's
+      // pointer has wandered.
+      ev.keepPlace = true;
     }
   }
   h->events_.push_back(ev);
@@ -253,7 +256,7 @@ void WebHost::onMotion(const Event& e) {
 
 void WebHost::onButton(const Event& e) {
   if (!mouseAttached()) return;
-  if (seamless() && e.inside) {
+  if (seamless() && e.inside && !e.keepPlace) {
     hostMouseSeen_ = true;
     pointer_.setTarget({e.x, e.y});
   }

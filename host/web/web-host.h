@@ -57,6 +57,7 @@ class WebHost : public machine::HostLink {
     int x = 0, y = 0;  // Motion, Button: on the 640x400 screen; inside: over the canvas
     int dx = 0, dy = 0;
     bool inside = false;
+    bool keepPlace = false;  // Button: pressed where the program holds the pointer
     int button = 0;
   };
 

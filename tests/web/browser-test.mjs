@@ -82,7 +82,7 @@ async function keys(page, ...names) {
     await page.keyboard.press(k, { delay: 60 });
     const after = await idle();
     const until = Date.now() + 10000;
-    while ((await idle()) < after + 3 && Date.now() < until) await sleep(20);
+    for (let n = after; n >= 0 && n < after + 3 && Date.now() < until; n = await idle()) await sleep(20);
     await sleep(150);
   }
 }
@@ -225,6 +225,16 @@ try {
   await input.uploadFile(goodFile);
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Written'), { timeout: 10000 });
   check((await page.evaluate(() => window.tesserix.driveFiles())).includes('COPY.GR4'), 'an uploaded zip adds its files to drive A');
+
+  // The game's exit leaves the DOS prompt, typed at with letter keys; EXIT powers off.
+  await keys(page, 'F4', 'ArrowDown', 'Enter');
+  check(await waitText(page, 'A>', undefined, 10000), 'the game ends at the A> prompt');
+  await keys(page, 'v', 'e', 'r', 'Enter');
+  check(await waitText(page, 'MS-DOS Version 3.30', undefined, 5000), 'letters typed at the prompt run VER');
+  await keys(page, 'e', 'x', 'i', 't', 'Enter');
+  await page.waitForFunction(() => document.body.dataset.state === 'stopped', { timeout: 10000 }).catch(() => {});
+  const off = await page.evaluate(() => window.tesserix.stopped());
+  check(off && off.code === 0, 'EXIT switches the machine off and the page says so ' + JSON.stringify(off));
   await page.close();
 } catch (e) {
   check(false, 'the test ran: ' + (e && e.stack ? e.stack : e));

@@ -170,6 +170,11 @@
       say(file.name + ' is not a picture this browser can read.', true);
       return;
     }
+    // The page's memory holds the picture twice over while it is imported.
+    if (bitmap.width * bitmap.height > 40e6) {
+      say(file.name + ' is too large a picture (more than 40 million pixels).', true);
+      return;
+    }
     const c = document.createElement('canvas');
     c.width = bitmap.width;
     c.height = bitmap.height;
@@ -181,6 +186,10 @@
     const namePtr = Module._malloc(nameLen);
     let answer;
     try {
+      if (!ptr || !namePtr) {
+        say(file.name + ' is too large a picture for this page\'s memory.', true);
+        return;
+      }
       Module.HEAPU8.set(rgba, ptr);
       Module.stringToUTF8(file.name, namePtr, nameLen);
       const dither = Number(document.getElementById('dither').value);

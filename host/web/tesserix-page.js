@@ -63,6 +63,7 @@
 
   // ---- sound: Web Audio may start only after the player's first click or key ----
   let audio = null, gain = null, audioAt = 0;
+  let soundsQueued = 0;  // samples (one in 16) of sound, not silence, handed to Web Audio
   function startAudio() {
     if (!audio) {
       const Ctx = window.AudioContext || window.webkitAudioContext;
@@ -251,7 +252,9 @@
     txAudio(ptr, count, rate) {
       if (!audio || audio.state !== 'running') return;
       const buf = audio.createBuffer(1, count, rate);
-      buf.copyToChannel(Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count), 0);
+      const samples = Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+      buf.copyToChannel(samples, 0);
+      for (let i = 0; i < count; i += 16) if (samples[i] !== 0) soundsQueued++;
       const src = audio.createBufferSource();
       src.buffer = buf;
       src.connect(gain);
@@ -323,6 +326,7 @@
     driveFiles: () => driveFiles().map((f) => f.name),
     stopped: () => stopped,
     audioState: () => (audio ? audio.state : 'not started'),
+    soundsQueued: () => soundsQueued,
     idlePolls: () => (running ? Module._tx_web_idle_polls() : -1),
   };
 })();

@@ -135,6 +135,7 @@ try {
              'ArrowLeft');
   check(await waitText(page, '3回で完成しました。', 16), 'the training game is solved with keys');
   check(await page.evaluate(() => window.tesserix.audioState() === 'running'), 'the first key started the sound');
+  check(await page.evaluate(() => window.tesserix.soundsQueued() > 0), 'the game\'s tones reached Web Audio');
 
   // A new game (the first puzzle, 9 x 9, level 2); a panel dragged one cell right.
   await keys(page, 'Escape');
@@ -209,6 +210,17 @@ try {
   check(names.includes('HOLIDAYP.GR4') && names.includes('TRAINING.GRT') && backupInZip &&
         Buffer.from(backupInZip.bytes).equals(Buffer.from(backupInPage)) && !names.some((n) => n.startsWith('.')),
         'the downloaded drive holds the drive\'s files, the backup byte for byte: ' + names.join(' '));
+
+  // Screenshot: the screen as a 640x400 PNG.
+  await page.click('#screenshot');
+  let shot = null;
+  for (let i = 0; i < 100 && !shot; i++) {
+    shot = fs.readdirSync(downloads).find((f) => /^tesserix-\d{8}-\d{6}\.png$/.test(f));
+    if (!shot) await sleep(100);
+  }
+  const head = shot ? fs.readFileSync(path.join(downloads, shot)) : Buffer.alloc(0);
+  check(head.length > 24 && head.toString('latin1', 1, 4) === 'PNG' && head.readUInt32BE(16) === 640 && head.readUInt32BE(20) === 400,
+        'Screenshot downloads the screen as a 640x400 PNG: ' + shot);
 
   // Upload a drive: a damaged zip writes nothing; a good one adds its files.
   const before = await page.evaluate(() => window.tesserix.driveFiles());

@@ -130,7 +130,7 @@ if(TX_WEB_PAGE)
   target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
                       -lidbfs.js -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
                       "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPU8','HEAPF32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
-                      "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls']")
+                      "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text']")
   # The page's own files beside the program.
   set(TX_WEB_FILES)
   foreach(f index.html tesserix-page.js zip.js)

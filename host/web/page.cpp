@@ -141,6 +141,11 @@ EMSCRIPTEN_KEEPALIVE const char* tx_web_screen_text() {
 // it to move on after a key, so they type no faster than the program reads.
 EMSCRIPTEN_KEEPALIVE double tx_web_idle_polls() { return web::g_host ? double(web::g_host->idlePolls()) : -1; }
 
+// Text composed with the browser's input method, typed into the machine at its next poll.
+EMSCRIPTEN_KEEPALIVE void tx_web_type_text(const char* utf8) {
+  if (web::g_host && utf8) web::g_host->typeText(utf8);
+}
+
 // A picture the page decoded (RGBA, row by row) made into a puzzle on drive A with the
 // desktop importer's settings: the largest centred square, 16 colours, the dither asked
 // for (0 Floyd-Steinberg, 1 ordered, 2 none), under a DOS name from `name` that no file

@@ -43,9 +43,40 @@
     }
   }, true);
   canvas.addEventListener('contextmenu', (e) => e.preventDefault());
+  // Keys reach the machine wherever the focus is; text from an input method needs a field
+  // to compose in, so the screen keeps this one focused.
+  const ime = document.getElementById('ime');
+  const focusIme = () => ime.focus({ preventScroll: true });
+  canvas.addEventListener('mousedown', () => setTimeout(focusIme, 0));
+  let composed = null;
+  function typeText(text) {
+    if (!running || !text) return;
+    const n = Module.lengthBytesUTF8(text) + 1;
+    const p = Module._malloc(n);
+    if (!p) return;
+    Module.stringToUTF8(text, p, n);
+    Module._tx_web_type_text(p);
+    Module._free(p);
+  }
+  ime.addEventListener('compositionend', (e) => {
+    composed = e.data;
+    typeText(e.data);
+    ime.value = '';
+  });
+  ime.addEventListener('input', (e) => {
+    // Browsers that report the committed text once more after compositionend.
+    if (!e.isComposing && e.data && e.data !== composed) typeText(e.data);
+    if (!e.isComposing) {
+      composed = null;
+      ime.value = '';
+    }
+  });
   // The page's buttons never keep the keyboard from the machine.
   for (const b of document.querySelectorAll('header button, header select'))
-    b.addEventListener(b.tagName === 'SELECT' ? 'change' : 'click', () => b.blur());
+    b.addEventListener(b.tagName === 'SELECT' ? 'change' : 'click', () => {
+      b.blur();
+      focusIme();
+    });
 
   function stamp() {
     const d = new Date(), p = (n) => String(n).padStart(2, '0');
@@ -315,7 +346,7 @@
     running = true;
     document.body.dataset.state = 'running';
     say('Drive A is kept in this browser. Click the screen or press a key for sound.');
-    canvas.focus();
+    focusIme();
     Module.callMain(args);
   }
 

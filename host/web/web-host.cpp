@@ -8,6 +8,7 @@
 #include "host/script-player.h"
 #include "host/trace-log.h"
 #include "host/web/web-keys.h"
+#include "machine/charset/charset.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
 #include "machine/video-out.h"
@@ -98,6 +99,8 @@ uint64_t WebHost::hostUs() const { return uint64_t(emscripten_get_now() * 1000.0
 
 EM_BOOL WebHost::keyCallback(int type, const EmscriptenKeyboardEvent* e, void* self) {
   auto* h = static_cast<WebHost*>(self);
+  // An input method at work: what it composes comes as text (typeText).
+  if (e->keyCode == 229 || std::strcmp(e->key, "Process") == 0) return EM_FALSE;
   auto key = pc98KeyForCode(e->code);
   if (!key) return EM_FALSE;  // the browser's own (Ctrl+R, F11, ...)
   // Alt+Enter is the page's (fullscreen).
@@ -211,6 +214,7 @@ void WebHost::takeEvents() {
   for (const Event& e : batch) {
     switch (e.kind) {
       case Event::Key: onKey(e); break;
+      case Event::Text: onText(e); break;
       case Event::Motion: onMotion(e); break;
       case Event::Button: onButton(e); break;
       case Event::Blur: releaseInputs(); break;
@@ -241,6 +245,27 @@ void WebHost::onKey(const Event& e) {
     m.keyboard.keyDown(e.scan);
   } else if (held_.erase(e.scan)) {
     m.keyboard.keyUp(e.scan);
+  }
+}
+
+void WebHost::typeText(std::string utf8) {
+  Event ev;
+  ev.kind = Event::Text;
+  ev.text = std::move(utf8);
+  events_.push_back(std::move(ev));
+}
+
+void WebHost::onText(const Event& e) {
+  // Character by character, so one with no Shift-JIS form is left out, not typed as "?".
+  const std::string_view text = e.text;
+  for (size_t i = 0; i < text.size();) {
+    size_t n = 1;
+    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
+    bool ok = false;
+    const std::string sjis = machine::utf8ToSjis(text.substr(i, n), &ok);
+    i += n;
+    if (!ok) continue;
+    for (char b : sjis) m_->keyboard.typeByte(static_cast<uint8_t>(b));
   }
 }
 

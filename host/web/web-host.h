@@ -44,16 +44,19 @@ class WebHost : public machine::HostLink {
   // Polls that found no key waiting: a program waiting for the player.
   uint64_t idlePolls() const { return idlePolls_; }
 
+  // Text the player composed with an input method (the page's script hands it over).
+  void typeText(std::string utf8);
+
   void onPoll(bool idle) override;
   void onTrace(uint64_t ms, const std::string& line) override;
   void onPointerSet(int x, int y) override;
 
  private:
   struct Event {
-    enum Kind { Key, Motion, Button, Blur, Hidden, Shown, LockChange } kind = Key;
+    enum Kind { Key, Text, Motion, Button, Blur, Hidden, Shown, LockChange } kind = Key;
     bool down = false, repeat = false, ctrl = false, alt = false;
     uint8_t scan = 0;
-    std::string text;  // Key: the one printable character it types, if any
+    std::string text;  // Key: the one printable character it types, if any; Text: UTF-8
     int x = 0, y = 0;  // Motion, Button: on the 640x400 screen; inside: over the canvas
     int dx = 0, dy = 0;
     bool inside = false;
@@ -72,6 +75,7 @@ class WebHost : public machine::HostLink {
   void takeEvents();
   // One translation per kind of browser event.
   void onKey(const Event& e);
+  void onText(const Event& e);
   void onMotion(const Event& e);
   void onButton(const Event& e);
   void onLockChange(bool locked);

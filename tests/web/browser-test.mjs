@@ -124,7 +124,6 @@ try {
   // ---- 2: a player's session on the stored drive ----
   let page = await openPage(site + 'index.html');
   check(await waitText(page, '新規ゲームの開始', 2), 'the page boots to the start menu');
-  await page.focus('#screen');
   // The training game, solved with keys (three moves from home).
   await keys(page, 'ArrowDown', 'Enter');
   check(await waitText(page, 'ARE YOU SURE ?', 2), 'the training game asks for confirmation');
@@ -241,6 +240,12 @@ try {
   // The game's exit leaves the DOS prompt, typed at with letter keys; EXIT powers off.
   await keys(page, 'F4', 'ArrowDown', 'Enter');
   check(await waitText(page, 'A>', undefined, 10000), 'the game ends at the A> prompt');
+  // Text from an input method (here inserted as the browser's IME commits it).
+  await page.focus('#ime');
+  await page.keyboard.sendCharacter('パズル');
+  await sleep(300);
+  check(await waitText(page, 'A>パズル', undefined, 5000), 'text from an input method is typed as Shift-JIS');
+  await keys(page, 'Enter');
   await keys(page, 'v', 'e', 'r', 'Enter');
   check(await waitText(page, 'MS-DOS Version 3.30', undefined, 5000), 'letters typed at the prompt run VER');
   await keys(page, 'e', 'x', 'i', 't', 'Enter');

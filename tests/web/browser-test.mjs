@@ -88,21 +88,22 @@ async function keys(page, ...names) {
 }
 
 try {
-  // ---- 1: a scripted run's canvas against the native screenshot ----
-  const script = path.join(root, 'tests/e2e/play-training.script');
-  fs.copyFileSync(script, path.join(work, 'run.script'));
-  execFileSync(nativeBin, ['--make-drive', path.join(work, 'A')]);
-  execFileSync(nativeBin, ['--headless', '--drive', 'A=' + path.join(work, 'A'), '--no-medium', 'B', '--clock', CLOCK,
-                           '--max-time', '900', '--script', script, '--screenshot', path.join(work, 'native.png')]);
-  {
-    const page = await openPage(site + 'index.html?script=/test/run.script&clock=' + encodeURIComponent(CLOCK));
+  // ---- 1: scripted runs' canvas against the native screenshots (keys; the mouse) ----
+  for (const name of ['play-training', 'play-training-mouse']) {
+    const script = path.join(root, 'tests/e2e', name + '.script');
+    fs.copyFileSync(script, path.join(work, name + '.script'));
+    const drive = path.join(work, name + '-A');
+    execFileSync(nativeBin, ['--make-drive', drive]);
+    execFileSync(nativeBin, ['--headless', '--drive', 'A=' + drive, '--no-medium', 'B', '--clock', CLOCK,
+                             '--max-time', '900', '--script', script, '--screenshot', path.join(work, name + '.png')]);
+    const page = await openPage(site + `index.html?script=/test/${name}.script&clock=` + encodeURIComponent(CLOCK));
     await page.waitForFunction(() => document.body.dataset.state === 'stopped' || document.body.dataset.state === 'failed',
                                { timeout: 180000 });
     const stopped = await page.evaluate(() => window.tesserix.stopped());
-    check(stopped && stopped.code === 0 && !stopped.why, 'the script ran to its end in the page ' + JSON.stringify(stopped));
-    const diff = await page.evaluate(async () => {
+    check(stopped && stopped.code === 0 && !stopped.why, `${name} ran to its end in the page ` + JSON.stringify(stopped));
+    const diff = await page.evaluate(async (png) => {
       const img = new Image();
-      img.src = '/test/native.png';
+      img.src = png;
       await img.decode();
       const c = document.createElement('canvas');
       c.width = 640;
@@ -115,9 +116,9 @@ try {
       for (let i = 0; i < want.length; i += 4)
         if (want[i] !== got[i] || want[i + 1] !== got[i + 1] || want[i + 2] !== got[i + 2]) differ++;
       return { differ, width: img.naturalWidth, height: img.naturalHeight };
-    });
+    }, `/test/${name}.png`);
     check(diff.width === 640 && diff.height === 400 && diff.differ === 0,
-          `the canvas equals the native screenshot at the script's end (${diff.differ} pixels differ)`);
+          `${name}: the canvas equals the native screenshot at the script's end (${diff.differ} pixels differ)`);
     await page.close();
   }
 
@@ -180,7 +181,7 @@ try {
 
   // A picture dropped on the screen becomes a puzzle on drive A, listed by a new game.
   const status = () => page.evaluate(() => document.getElementById('status').textContent);
-  const png = fs.readFileSync(path.join(work, 'native.png')).toString('base64');
+  const png = fs.readFileSync(path.join(work, 'play-training.png')).toString('base64');
   await page.evaluate((b64) => {
     const bin = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0));
     const dt = new DataTransfer();

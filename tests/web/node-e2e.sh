@@ -20,19 +20,23 @@ nodebin="$web/tesserix-node"
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 
+# Each run goes through tests/e2e/run-script.sh, as the e2e tests do, with a wrapper for
+# the binary that keeps the drive as made, adds the output files and keeps the drive as
+# the run left it.
 play() {  # play KIND BIN SCRIPT
   local out="$dir/$1" bin=$2 script=$3
   mkdir -p "$out"
-  "$bin" --make-drive "$out/A" >/dev/null
-  cp -r "$out/A" "$out/made"
-  while read -r word names; do
-    [ "$word" = "#remove" ] || continue
-    for n in $names; do (cd "$out/A" && rm -f -- $n); done
-  done <"$script"
+  cat >"$out/bin" <<WRAP
+#!/usr/bin/env bash
+if [ "\$1" = --make-drive ]; then "$bin" "\$@"; rc=\$?; cp -r "\$2" "$out/made"; exit \$rc; fi
+"$bin" "\$@" --screenshot "$out/screen.png" --text-dump "$out/screen.txt" --trace "$out/trace.txt"
+rc=\$?
+for a in "\$@"; do case "\$a" in A=*) cp -r "\${a#A=}" "$out/A" ;; esac; done
+exit \$rc
+WRAP
+  chmod +x "$out/bin"
   set +e
-  "$bin" --headless --drive A="$out/A" --no-medium B --clock "2026-12-23 10:00:00" --max-time 900 \
-    --script "$script" --screenshot "$out/screen.png" --text-dump "$out/screen.txt" --trace "$out/trace.txt" \
-    >"$out/stdout" 2>"$out/stderr"
+  bash "$here/../e2e/run-script.sh" "$out/bin" "$script" >"$out/stdout" 2>"$out/stderr"
   echo $? >"$out/rc"
   set -e
 }

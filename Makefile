@@ -10,12 +10,33 @@ else ifeq ($(CI),true)
 CMAKE_FLAGS += -DTESSERIX_WERROR=ON
 endif
 
-.PHONY: all setup configure build run test bench fuzz soak clean web web-if-possible serve-web web-test
+.PHONY: all setup configure build run test bench fuzz soak clean web web-if-possible serve-web web-test install uninstall deb
+
+# What setup-deps.sh makes sure of: each goal asks for the lists it needs.
+DEPS = run
+test: DEPS = run test web
+fuzz: DEPS = run test fuzz
+web: DEPS = run web
+web-if-possible: DEPS = run test web
+
+# make install PREFIX=... DESTDIR=...; BINDIR, DATAROOTDIR and MANDIR (relative to
+# PREFIX, or absolute) as GNU makes have them.
+PREFIX ?= /usr/local
+CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
+ifdef BINDIR
+CMAKE_FLAGS += -DCMAKE_INSTALL_BINDIR=$(BINDIR)
+endif
+ifdef DATAROOTDIR
+CMAKE_FLAGS += -DCMAKE_INSTALL_DATAROOTDIR=$(DATAROOTDIR)
+endif
+ifdef MANDIR
+CMAKE_FLAGS += -DCMAKE_INSTALL_MANDIR=$(MANDIR)
+endif
 
 all: build
 
 setup:
-	@scripts/setup-deps.sh
+	@scripts/setup-deps.sh $(DEPS)
 
 configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
@@ -32,7 +53,7 @@ test: build web-if-possible
 # Every figure with its anchor measured in the same run (the window's against DOSBox on
 # an X server of the bench's own), then the table of ratios.
 bench: build
-	@scripts/setup-deps.sh --bench
+	@scripts/setup-deps.sh bench
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target tesserix-bench tesserix
 	$(BUILD)/tesserix-bench
@@ -69,6 +90,17 @@ serve-web: web
 # The e2e scripts under node, their dumps, screenshots and traces compared with the native ones.
 web-test: web build
 	tests/web/node-e2e.sh build-web build/tesserix
+
+install: build
+	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+
+# Removes what the last install put down, as its manifest lists it.
+uninstall:
+	@scripts/uninstall.sh $(BUILD)/install_manifest.txt
+
+# A Debian package of the same files, in $(BUILD)/.
+deb: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf build build-sanitize build-fuzz build-web

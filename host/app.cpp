@@ -10,9 +10,11 @@
 #include <system_error>
 
 #include "driver/ptrdrv.h"
+#include "host/config.h"
 #include "host/data-dirs.h"
 #include "host/headless-host.h"
 #include "host/options.h"
+#include "host/recorder.h"
 #include "host/screen-file.h"
 #include "host/script-player.h"
 #include "host/trace-log.h"
@@ -89,6 +91,34 @@ std::tm hostLocalTime() {
   return tm;
 }
 
+// The window's settings: the command line over the config file over the defaults.
+WindowSettings windowSettings(const Options& o, const Config& c) {
+  WindowSettings w;
+  w.scale = o.scale > 0 ? o.scale : c.scale.value_or(0);
+  w.fullscreen = o.fullscreen.value_or(c.fullscreen.value_or(false));
+  w.volume = o.volume.value_or(c.volume.value_or(50));
+  w.mute = o.mute.value_or(c.mute.value_or(false));
+  w.mouseMode = o.mouseMode.value_or(c.mouseMode.value_or(MouseMode::Auto));
+  w.keys = c.keys;
+  return w;
+}
+
+LoadedConfig readConfig(const Options& o) {
+  if (o.noConfig) return {};
+  if (o.config) return loadConfig(*o.config);
+  auto file = defaultConfigFile();
+  return file ? loadConfig(*file) : LoadedConfig{};
+}
+
+// The window remembers its scale and fullscreen state for the next start.
+void rememberWindow(const LoadedConfig& config, const WindowHost& window) {
+  if (!config.writable()) return;
+  std::string text = withSetting(config.text, "window", "scale", std::to_string(window.scale()));
+  text = withSetting(text, "window", "fullscreen", window.fullscreen() ? "true" : "false");
+  if (text == config.text) return;
+  if (auto err = writeConfigFile(config.file, text); !err.empty()) std::cerr << "tesserix: " << err << "\n";
+}
+
 }  // namespace
 
 int runTesserix(std::span<const std::string> args) {
@@ -107,6 +137,7 @@ int runTesserix(std::span<const std::string> args) {
 
   // The script is read and checked before anything starts.
   std::vector<ScriptLine> lines;
+  std::optional<std::tm> scriptClock;
   if (!o.script.empty()) {
     auto text = readFile(o.script);
     if (!text) return usageError("cannot read the script " + o.script.string());
@@ -117,7 +148,11 @@ int runTesserix(std::span<const std::string> args) {
       return kExitScript;
     }
     lines = std::move(s.lines);
+    // What the command line does not say, the script's set-up lines may.
+    if (s.commands && !o.commandsGiven) o.commands = *s.commands;
+    scriptClock = s.clock;
   }
+  if (!o.record.empty() && o.headless) return usageError("--record records a window; it has nothing to record headless");
   if (auto err = resolveDrives(o)) return usageError(*err);
 
   std::unique_ptr<TraceLog> trace;
@@ -131,9 +166,12 @@ int runTesserix(std::span<const std::string> args) {
   if (!o.headless) return usageError("this build runs headless only (--headless)");
 #else
   std::unique_ptr<WindowHost> window;
+  LoadedConfig settingsFile;
   if (!o.headless) {
+    settingsFile = readConfig(o);
+    if (!settingsFile.warning.empty()) std::cerr << "tesserix: " << settingsFile.warning << "\n";
     std::string err;
-    window = WindowHost::open({o.scale, o.fullscreen, o.volume, o.mouseMode}, err);
+    window = WindowHost::open(windowSettings(o, settingsFile.config), err);
     if (!window) {
       std::cerr << "tesserix: " << err << "\n";
       return kExitUsage;
@@ -144,7 +182,7 @@ int runTesserix(std::span<const std::string> args) {
   machine::MachineConfig config;
   for (const auto& d : o.drives) config.drives.push_back({d.letter, d.folder});
   config.mouse = o.mouse;
-  config.bootTime = o.clock ? *o.clock : hostLocalTime();
+  config.bootTime = o.clock ? *o.clock : scriptClock ? *scriptClock : hostLocalTime();
   config.virtualTime = o.headless;
 
   int code = 0;
@@ -157,18 +195,25 @@ int runTesserix(std::span<const std::string> args) {
     std::unique_ptr<ScriptPlayer> player;
     if (o.headless || !lines.empty()) player = std::make_unique<ScriptPlayer>(m, std::move(lines));
     std::unique_ptr<HeadlessHost> headless;
+    std::unique_ptr<Recorder> recorder;
     if (o.headless) {
       auto maxUs = static_cast<uint64_t>(o.maxTimeSec * 1e6);
       headless = std::make_unique<HeadlessHost>(m, *player, trace.get(), maxUs);
       m.setHost(headless.get());
     } else {
 #ifndef __EMSCRIPTEN__
-      window->attach(m, player.get(), trace.get());
+      if (!o.record.empty()) {
+        recorder = std::make_unique<Recorder>(o.record, config.bootTime, o.commands);
+        if (!recorder->ok()) return usageError("cannot write the recording " + o.record.string());
+      }
+      window->attach(m, player.get(), trace.get(), recorder.get());
       m.setHost(window.get());
 #endif
     }
     code = m.run(o.commands);
     m.setHost(nullptr);
+    if (recorder) recorder->finish(m);
+    if (window) rememberWindow(settingsFile, *window);
     if (player) failure = player->failure();
 
     if (!failure.empty()) std::cerr << "tesserix: " << failure << "\n";

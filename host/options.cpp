@@ -38,7 +38,7 @@ std::optional<char> driveLetter(std::string_view s) {
 constexpr std::string_view kValued[] = {"--drive", "--no-medium", "--mouse", "--mouse-mode",
                                         "--run", "--clock", "--script", "--screenshot",
                                         "--text-dump", "--trace", "--max-time", "--scale",
-                                        "--volume", "--make-drive"};
+                                        "--volume", "--make-drive", "--config", "--record"};
 
 bool takesValue(std::string_view opt) {
   for (auto v : kValued)
@@ -144,21 +144,25 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
       else if (v == "none") o.mouse = machine::MouseKind::None;
       else return fail("--mouse wants bus, serial or none, not \"" + v + "\"");
     } else if (opt == "--mouse-mode") {
-      if (v == "seamless") o.mouseMode = MouseMode::Seamless;
+      if (v == "auto") o.mouseMode = MouseMode::Auto;
+      else if (v == "seamless") o.mouseMode = MouseMode::Seamless;
       else if (v == "capture") o.mouseMode = MouseMode::Capture;
-      else return fail("--mouse-mode wants seamless or capture, not \"" + v + "\"");
+      else return fail("--mouse-mode wants auto, seamless or capture, not \"" + v + "\"");
     } else if (opt == "--run") {
       o.commands = splitCommands(v);
+      o.commandsGiven = true;
     } else if (opt == "--clock") {
       o.clock = parseClock(v);
       if (!o.clock) return fail("--clock wants \"YYYY-MM-DD HH:MM:SS\" (1980-2099), not \"" + v + "\"");
     } else if (opt == "--script" || opt == "--screenshot" || opt == "--text-dump" ||
-               opt == "--trace" || opt == "--make-drive") {
+               opt == "--trace" || opt == "--make-drive" || opt == "--config" || opt == "--record") {
       if (v.empty()) return fail(opt + " needs a file name");
       if (opt == "--script") o.script = v;
       else if (opt == "--screenshot") o.screenshot = v;
       else if (opt == "--text-dump") o.textDump = v;
       else if (opt == "--trace") o.trace = v;
+      else if (opt == "--config") o.config = std::filesystem::path(v);
+      else if (opt == "--record") o.record = v;
       else o.makeDrive = std::filesystem::path(v);
     } else if (opt == "--max-time") {
       double s = 0;
@@ -175,8 +179,12 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
       o.volume = n;
     } else if (opt == "--headless") {
       o.headless = true;
-    } else if (opt == "--fullscreen") {
-      o.fullscreen = true;
+    } else if (opt == "--fullscreen" || opt == "--windowed") {
+      o.fullscreen = opt == "--fullscreen";
+    } else if (opt == "--mute") {
+      o.mute = true;
+    } else if (opt == "--no-config") {
+      o.noConfig = true;
     } else if (opt == "--help" || opt == "-h") {
       o.help = true;
     } else if (opt == "--version") {
@@ -192,30 +200,63 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
 
 std::string usageText() {
   return "Usage: tesserix [OPTIONS]\n"
+         "Tesserix, a picture puzzle for the PC-9801, on an emulated PC-9801 with MS-DOS.\n"
+         "It boots the machine and types the --run commands at its A> prompt.\n"
+         "\n"
+         "Machine:\n"
          "  --drive L=DIR      map DOS drive L to host folder DIR (repeatable; A is the boot drive)\n"
          "  --no-medium L      drive L exists but has no medium: access fails with \"Disk not ready\"\n"
          "  --mouse bus|serial|none   mouse hardware attached (default bus)\n"
-         "  --mouse-mode seamless|capture   how the host mouse drives it in a window\n"
-         "                     (default: seamless while a driver answers, else capture)\n"
          "  --run \"CMD;CMD\"    command lines run at boot as if typed at the prompt\n"
-         "                     (default \"PTRDRV;TESSERIX\")\n"
+         "                     (default \"PTRDRV;TESSERIX\"; \"\" stops at the A> prompt)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"   machine date and time at boot (default: the host's)\n"
+         "  --make-drive DIR   write the default contents of drive A into DIR and exit\n"
+         "\n"
+         "Window (each overrides the config file):\n"
+         "  --scale N          window scale 1..16 (default 2, or the largest that fits)\n"
+         "  --fullscreen, --windowed   start in fullscreen or in a window\n"
+         "  --volume N         sound volume 0..100 (default 50)\n"
+         "  --mute             start with the sound off\n"
+         "  --mouse-mode auto|seamless|capture   how the host mouse drives the machine's\n"
+         "                     (default auto: seamless while a driver answers, else capture)\n"
+         "  --config FILE      read and remember settings in FILE instead of the default\n"
+         "  --no-config        neither read nor write a config file\n"
+         "  --record FILE      write what you do in the window as a script for --script\n"
+         "\n"
+         "Headless runs and scripts:\n"
          "  --headless         no window, no audio, virtual machine time\n"
-         "  --script FILE      inputs (windowed too)\n"
+         "  --script FILE      inputs (windowed too): key, down, up, type, wait, mouse, expect,\n"
+         "                     screenshot, textdump, clock, run (see tesserix(6))\n"
          "  --screenshot FILE  PNG (640x400) of the screen as shown when the run ends\n"
          "  --text-dump FILE   the text screen when the run ends\n"
          "  --trace FILE       one line per event, machine milliseconds first\n"
          "  --max-time SEC     end a headless run after SEC seconds of machine time\n"
          "                     (default 600, exit code 3)\n"
-         "  --scale N          window scale (default 2, or the largest that fits)\n"
-         "  --fullscreen       start in fullscreen (Alt+Enter toggles)\n"
-         "  --volume N         sound volume 0..100 (default 50)\n"
-         "  --make-drive DIR   write the default contents of drive A into DIR and exit\n"
          "  --help, --version\n"
-         "Exit codes: 0 ended normally, 1 a script line failed or a bad script, 2 usage,\n"
-         "3 max-time reached.\n";
+         "\n"
+         "Hotkeys in the window:\n"
+         "  Alt+Enter  fullscreen on/off     Ctrl+F5   save a screenshot\n"
+         "  Ctrl+F8    sound off/on          Ctrl+F10  release the captured mouse\n"
+         "  End is the PC-98 HELP key, Page Up ROLL DOWN, Page Down ROLL UP, Alt GRPH.\n"
+         "  Gamepad: d-pad/left stick arrows, A RETURN, B ESC, Y HELP, Start f.1, Back f.4,\n"
+         "  shoulders ROLL UP (left) and ROLL DOWN (right).\n"
+         "\n"
+         "Folders:\n"
+         "  drive A       $XDG_DATA_HOME/tesserix/A (~/.local/share/tesserix/A), made on first run\n"
+         "  screenshots   $XDG_DATA_HOME/tesserix/screenshots/\n"
+         "  config        $XDG_CONFIG_HOME/tesserix/tesserix.conf (~/.config/tesserix/tesserix.conf)\n"
+         "\n"
+         "Exit codes: 0 ended normally (script done, window closed, EXIT at the prompt),\n"
+         "1 a script line failed or a bad script, 2 usage or no display, 3 max-time reached.\n";
 }
 
-std::string versionText() { return std::string("tesserix ") + TESSERIX_VERSION + "\n"; }
+std::string versionText() {
+  std::string text = std::string("tesserix ") + TESSERIX_VERSION;
+#ifdef TESSERIX_GIT_DESCRIBE
+  // The checkout the build was configured from, when it was one.
+  if (std::string_view(TESSERIX_GIT_DESCRIBE) != "") text += std::string(" (") + TESSERIX_GIT_DESCRIBE + ")";
+#endif
+  return text + "\n";
+}
 
 }  // namespace tx::host

@@ -27,15 +27,21 @@ struct DriveOption {
 struct Options {
   std::vector<DriveOption> drives;  // as given (--drive and --no-medium)
   machine::MouseKind mouse = machine::MouseKind::Bus;
-  MouseMode mouseMode = MouseMode::Auto;
+  std::optional<MouseMode> mouseMode;  // none: the config file's, else Auto
   std::vector<std::string> commands{"PTRDRV", "TESSERIX"};
+  bool commandsGiven = false;  // --run was given
   std::optional<std::tm> clock;  // none: the host's local time
   bool headless = false;
   std::filesystem::path script, screenshot, textDump, trace;
   double maxTimeSec = 600;
-  int scale = 0;  // 0: 2, or the largest that fits the display
-  bool fullscreen = false;
-  int volume = 50;
+  // Window settings: none (0 for the scale) leaves them to the config file.
+  int scale = 0;
+  std::optional<bool> fullscreen;  // --fullscreen, --windowed
+  std::optional<int> volume;
+  std::optional<bool> mute;
+  std::optional<std::filesystem::path> config;  // none: the default config file
+  bool noConfig = false;
+  std::filesystem::path record;
   std::optional<std::filesystem::path> makeDrive;
   bool help = false;
   bool version = false;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 
+#include "host/options.h"
 #include "machine/charset/charset.h"
 
 namespace tx::host {
@@ -157,6 +158,24 @@ ParsedScript parseScript(std::string_view text) {
     if (first == std::string_view::npos || line[first] == '#') continue;
     // Leading blanks do not count as the separator of a text argument.
     std::string_view body = line.substr(first);
+    auto fail = [&](std::string why) {
+      out.error = ScriptError{lineNo, std::move(why), std::string(line)};
+      out.lines.clear();
+      return out;
+    };
+    const std::string_view cmd = body.substr(0, body.find_first_of(" \t"));
+    if (cmd == "clock" || cmd == "run") {
+      if (!out.lines.empty()) return fail(std::string(cmd) + " belongs before the first input line");
+      if ((cmd == "clock" ? out.clock.has_value() : out.commands.has_value())) return fail(std::string(cmd) + " is given twice");
+      std::string_view rest = body.size() > cmd.size() ? body.substr(cmd.size() + 1) : std::string_view();
+      if (cmd == "clock") {
+        out.clock = parseClock(rest);
+        if (!out.clock) return fail("clock wants YYYY-MM-DD HH:MM:SS (1980-2099)");
+      } else {
+        out.commands = splitCommands(rest);
+      }
+      continue;
+    }
     LineResult r = parseLine(body);
     if (!r.line) {
       out.error = ScriptError{lineNo, r.error, std::string(line)};

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ struct ScriptError {
 
 struct ParsedScript {
   std::vector<ScriptLine> lines;
+  // Set-up lines, before any other: "clock YYYY-MM-DD HH:MM:SS" and "run CMD;CMD" boot
+  // the machine as --clock and --run would (those options win over them).
+  std::optional<std::tm> clock;
+  std::optional<std::vector<std::string>> commands;
   std::optional<ScriptError> error;
 };
 

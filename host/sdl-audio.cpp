@@ -23,7 +23,8 @@ AudioOut::AudioOut(int volume) {
   dev_ = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
   if (dev_ == 0) return;
   // A square wave is loud: full volume stays well below clipping.
-  synth_.setAmplitude(0.3f * float(volume) / 100.0f);
+  amplitude_ = 0.3f * float(volume) / 100.0f;
+  synth_.setAmplitude(amplitude_);
 }
 
 AudioOut::~AudioOut() {
@@ -62,5 +63,7 @@ void AudioOut::pump(machine::Machine& m, uint64_t uptoUs) {
   renderedUs_ = now;
   if (now > 1'000'000) m.beeper.forgetBefore(now - 1'000'000);
 }
+
+void AudioOut::setMuted(bool muted) { synth_.setAmplitude(muted ? 0.0f : amplitude_); }
 
 }  // namespace tx::host

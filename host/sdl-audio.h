@@ -25,6 +25,8 @@ class AudioOut {
   AudioOut& operator=(const AudioOut&) = delete;
 
   bool ok() const { return dev_ != 0; }
+  // Silent while muted; the beeper is still followed, so unmuting is in step.
+  void setMuted(bool muted);
   // Renders the beeper up to machine time uptoUs (at most the machine's now): the host
   // passes the machine time that corresponds to host time, so a program that jumps far
   // ahead (a tune waited out in one go) is heard at its pace.
@@ -33,6 +35,7 @@ class AudioOut {
  private:
   SDL_AudioDeviceID dev_ = 0;
   ToneSynth synth_{kRate};
+  float amplitude_ = 0;
   bool started_ = false;
   uint64_t renderedUs_ = 0;  // machine time rendered so far
   double samplePos_ = 0;     // samples owed, with the fraction carried

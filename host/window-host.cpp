@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "host/data-dirs.h"
+#include "host/recorder.h"
 #include "host/screen-file.h"
 #include "host/script-player.h"
 #include "host/sdl-keys.h"
@@ -73,7 +74,8 @@ bool hasGpu() {
 
 }  // namespace
 
-WindowHost::WindowHost(const WindowSettings& settings) : settings_(settings) {}
+WindowHost::WindowHost(const WindowSettings& settings)
+    : settings_(settings), muted_(settings.mute), scale_(settings.scale > 0 ? settings.scale : 2) {}
 
 std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& error) {
   // Relative motion stays in host counts, not scaled to the logical screen.
@@ -110,7 +112,7 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
 }
 
 bool WindowHost::create(std::string& error) {
-  int scale = settings_.scale > 0 ? settings_.scale : 2;
+  int scale = scale_;
   SDL_Rect usable{};
   if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
     int fit = std::max(1, std::min(usable.w / kW, usable.h / kH));
@@ -164,6 +166,11 @@ bool WindowHost::create(std::string& error) {
   // X's event wait sleeps in the kernel until input comes; other drivers' waits poll.
   waitsOnInput_ = std::string_view(SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "") == "x11";
   audio_ = std::make_unique<AudioOut>(settings_.volume);
+  audio_->setMuted(muted_);
+  setTitle(stateTitle());
+  // Without the subsystem there are simply no gamepads; pads present now arrive as
+  // added events like those plugged in later.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   SDL_StartTextInput();
   return true;
 }
@@ -177,10 +184,11 @@ WindowHost::~WindowHost() {
   SDL_Quit();
 }
 
-void WindowHost::attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace) {
+void WindowHost::attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace, Recorder* recorder) {
   m_ = &m;
   player_ = player;
   trace_ = trace;
+  recorder_ = recorder;
   paced_ = false;
   composer_.invalidate();
 }
@@ -196,6 +204,18 @@ void WindowHost::onTrace(uint64_t ms, const std::string& line) {
 
 void WindowHost::onPoll(bool idle) {
   if (!m_) return;
+  if (!recorder_) return takeInput(idle);
+  recorder_->pollBegins(*m_);
+  try {
+    takeInput(idle);
+  } catch (const machine::PowerOff&) {
+    recorder_->pollEnds(*m_, idle);
+    throw;
+  }
+  recorder_->pollEnds(*m_, idle);
+}
+
+void WindowHost::takeInput(bool idle) {
   // A program polls far more often than input can come; every sleep also looks.
   if (hostUs() - pumpedAtUs_ >= kPumpEveryUs) pumpEvents();
   if (player_) player_->onPoll(idle);
@@ -314,6 +334,13 @@ void WindowHost::handle(const SDL_Event& e) {
     case SDL_WINDOWEVENT:
       onWindow(e.window);
       break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+      onGamepadKeys(gamepads_.handle(e));
+      break;
     default:
       break;
   }
@@ -324,19 +351,8 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
   const bool down = e.type == SDL_KEYDOWN;
   const SDL_Scancode sc = e.keysym.scancode;
   const Uint16 mod = e.keysym.mod;
-  if (down && (mod & KMOD_ALT) && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
-    if (!e.repeat) toggleFullscreen();
-    return;
-  }
-  if (down && (mod & KMOD_CTRL) && sc == SDL_SCANCODE_F5) {
-    if (!e.repeat) saveScreenshot();
-    return;
-  }
-  if (down && (mod & KMOD_CTRL) && sc == SDL_SCANCODE_F10) {
-    if (!e.repeat) releasePointer();
-    return;
-  }
-  auto key = pc98KeyFor(sc);
+  if (down && onHotkey(e)) return;
+  auto key = pc98Key(sc);
   if (!key) return;
   if (down) {
     // Modifiers do not repeat on the PC-98; other keys repeat as the host repeats them.
@@ -349,9 +365,59 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
       return;
     }
     m.keyboard.keyDown(*key);
-  } else if (held_.erase(*key)) {
+  } else if (held_.erase(*key) && !padHeld_.count(*key)) {
     m.keyboard.keyUp(*key);
   }
+}
+
+bool WindowHost::onHotkey(const SDL_KeyboardEvent& e) {
+  const SDL_Scancode sc = e.keysym.scancode;
+  const Uint16 mod = e.keysym.mod;
+  if ((mod & KMOD_ALT) && (sc == SDL_SCANCODE_RETURN || sc == SDL_SCANCODE_KP_ENTER)) {
+    if (!e.repeat) toggleFullscreen();
+    return true;
+  }
+  if (!(mod & KMOD_CTRL)) return false;
+  switch (sc) {
+    case SDL_SCANCODE_F5:
+      if (!e.repeat) saveScreenshot();
+      return true;
+    case SDL_SCANCODE_F8:
+      if (!e.repeat) toggleMute();
+      return true;
+    case SDL_SCANCODE_F10:
+      if (!e.repeat) releasePointer();
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::optional<uint8_t> WindowHost::pc98Key(SDL_Scancode sc) const {
+  for (const auto& k : settings_.keys)
+    if (k.host == sc) return k.pc98;
+  return pc98KeyFor(sc);
+}
+
+void WindowHost::onGamepadKeys(const std::vector<Gamepads::KeyChange>& changes) {
+  if (!m_) return;
+  for (const auto& c : changes) {
+    if (c.down) {
+      padHeld_.insert(c.scan);
+      m_->keyboard.keyDown(c.scan);
+    } else if (padHeld_.erase(c.scan) && !held_.count(c.scan)) {
+      // Still held on the keyboard: the key stays down.
+      m_->keyboard.keyUp(c.scan);
+    }
+  }
+}
+
+void WindowHost::toggleMute() {
+  muted_ = !muted_;
+  if (audio_) audio_->setMuted(muted_);
+  noteUntilUs_ = 0;
+  if (muted_) setTitle(stateTitle());
+  else showNote("sound on (Ctrl+F8 mutes)");
 }
 
 void WindowHost::onText(const SDL_TextInputEvent& e) {
@@ -439,8 +505,13 @@ void WindowHost::onWindow(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_ENTER:
       warpsOff_ = false;
       break;
-    case SDL_WINDOWEVENT_EXPOSED:
     case SDL_WINDOWEVENT_SIZE_CHANGED:
+      // A window the player resized keeps the scale that fills it; fullscreen says
+      // nothing of the scale to come back to.
+      if (!fullscreen()) scale_ = std::clamp(std::min(e.data1 / kW, e.data2 / kH), 1, 16);
+      presentIfDue(true);
+      break;
+    case SDL_WINDOWEVENT_EXPOSED:
       presentIfDue(true);
       break;
     case SDL_WINDOWEVENT_CLOSE:
@@ -494,6 +565,9 @@ void WindowHost::releaseInputs() {
   if (!m_) return;
   for (uint8_t k : held_) m_->keyboard.keyUp(k);
   held_.clear();
+  gamepads_.releaseAll();
+  for (uint8_t k : padHeld_) m_->keyboard.keyUp(k);
+  padHeld_.clear();
   typed_.clear();
   leftHold_.reset();
   rightHold_.reset();
@@ -580,7 +654,18 @@ void WindowHost::saveScreenshot() {
   showNote(err.empty() ? "screenshot saved: " + path->string() : err);
 }
 
-std::string WindowHost::stateTitle() const { return captured_ ? "mouse captured: Ctrl+F10 releases it" : ""; }
+std::string WindowHost::stateTitle() const {
+  std::string t = captured_ ? "mouse captured: Ctrl+F10 releases it" : "";
+  if (muted_) t += std::string(t.empty() ? "" : ", ") + "sound off: Ctrl+F8";
+  return t;
+}
+
+bool WindowHost::fullscreen() const { return window_ && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP); }
+
+std::string WindowHost::title() const {
+  const char* t = window_ ? SDL_GetWindowTitle(window_) : nullptr;
+  return t ? t : "";
+}
 
 void WindowHost::showNote(const std::string& note) {
   setTitle(note);

@@ -3,11 +3,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "host/button-hold.h"
+#include "host/config.h"
+#include "host/gamepad.h"
 #include "host/options.h"
 #include "host/sdl-audio.h"
 #include "host/seamless-pointer.h"
@@ -22,6 +25,7 @@ class Machine;
 
 namespace tx::host {
 
+class Recorder;
 class ScriptPlayer;
 class TraceLog;
 
@@ -29,7 +33,9 @@ struct WindowSettings {
   int scale = 0;  // 0: 2, or the largest that fits
   bool fullscreen = false;
   int volume = 50;
+  bool mute = false;
   MouseMode mouseMode = MouseMode::Auto;
+  std::vector<KeyBinding> keys;  // before the built-in key map
 };
 
 // The windowed host: the machine's screen in an SDL window, its beeper on the sound
@@ -43,7 +49,15 @@ class WindowHost : public machine::HostLink {
   WindowHost(const WindowHost&) = delete;
   WindowHost& operator=(const WindowHost&) = delete;
 
-  void attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace);
+  void attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace, Recorder* recorder = nullptr);
+
+  // What the window ends with, for the config file: the scale the player chose (the
+  // window's size over 640 x 400; the asked-for one while no resize says otherwise)
+  // and whether it is fullscreen.
+  int scale() const { return scale_; }
+  bool fullscreen() const;
+  bool muted() const { return muted_; }
+  std::string title() const;
 
   void onPoll(bool idle) override;
   void onTrace(uint64_t ms, const std::string& line) override;
@@ -68,6 +82,13 @@ class WindowHost : public machine::HostLink {
   void onMotion(const SDL_MouseMotionEvent& e);
   void onButton(const SDL_MouseButtonEvent& e);
   void onWindow(const SDL_WindowEvent& e);
+  // Hotkeys of the host; true when the key was one.
+  bool onHotkey(const SDL_KeyboardEvent& e);
+  std::optional<uint8_t> pc98Key(SDL_Scancode sc) const;
+  void onGamepadKeys(const std::vector<Gamepads::KeyChange>& changes);
+  void toggleMute();
+  // Host input at a poll, between the recorder's looks.
+  void takeInput(bool idle);
 
   bool seamless() const;
   // Whether a point of the 640x400 screen (mouse events come in its coordinates) lies
@@ -130,6 +151,11 @@ class WindowHost : public machine::HostLink {
   std::set<uint8_t> held_;  // PC-98 keys the host holds down
   ButtonHold leftHold_, rightHold_;
   TypedKeys typed_;
+  Gamepads gamepads_;
+  std::set<uint8_t> padHeld_;  // PC-98 keys a gamepad holds down
+  Recorder* recorder_ = nullptr;
+  bool muted_ = false;
+  int scale_ = 2;
 };
 
 }  // namespace tx::host

@@ -16,7 +16,15 @@ TEST(Options, DefaultsAreTheDocumentedOnes) {
   const Options& o = r.options;
   EXPECT_EQ(o.commands, (std::vector<std::string>{"PTRDRV", "TESSERIX"}));
   EXPECT_EQ(o.mouse, machine::MouseKind::Bus);
-  EXPECT_EQ(o.mouseMode, MouseMode::Auto);
+  // Window settings left to the config file unless given.
+  EXPECT_FALSE(o.mouseMode.has_value());
+  EXPECT_FALSE(o.fullscreen.has_value());
+  EXPECT_FALSE(o.volume.has_value());
+  EXPECT_FALSE(o.mute.has_value());
+  EXPECT_EQ(o.scale, 0);
+  EXPECT_FALSE(o.config.has_value());
+  EXPECT_FALSE(o.noConfig);
+  EXPECT_TRUE(o.record.empty());
   EXPECT_DOUBLE_EQ(o.maxTimeSec, 600);
   EXPECT_FALSE(o.headless);
   EXPECT_FALSE(o.clock.has_value());
@@ -28,7 +36,8 @@ TEST(Options, EveryOptionReachesItsField) {
                   "--mouse-mode", "capture", "--run", "PTRDRV /S60;;  ;TESSERIX", "--clock",
                   "1994-02-28 23:59:30", "--headless", "--script", "s.txt", "--screenshot", "o.png",
                   "--text-dump", "o.txt", "--trace", "t.txt", "--max-time", "2.5", "--scale=3",
-                  "--fullscreen", "--volume", "0"});
+                  "--fullscreen", "--volume", "0", "--mute", "--config", "c.conf", "--record=r.txt",
+                  "--no-config"});
   ASSERT_TRUE(r.ok()) << r.error;
   const Options& o = r.options;
   ASSERT_EQ(o.drives.size(), 3u);
@@ -55,8 +64,18 @@ TEST(Options, EveryOptionReachesItsField) {
   EXPECT_EQ(o.trace, "t.txt");
   EXPECT_DOUBLE_EQ(o.maxTimeSec, 2.5);
   EXPECT_EQ(o.scale, 3);
-  EXPECT_TRUE(o.fullscreen);
+  EXPECT_EQ(o.fullscreen, true);
   EXPECT_EQ(o.volume, 0);
+  EXPECT_EQ(o.mute, true);
+  EXPECT_EQ(o.config, std::filesystem::path("c.conf"));
+  EXPECT_EQ(o.record, "r.txt");
+  EXPECT_TRUE(o.noConfig);
+}
+
+TEST(Options, TheLastOfFullscreenAndWindowedWins) {
+  EXPECT_EQ(parse({"--fullscreen", "--windowed"}).options.fullscreen, false);
+  EXPECT_EQ(parse({"--windowed", "--fullscreen"}).options.fullscreen, true);
+  EXPECT_EQ(parse({"--mouse-mode", "auto"}).options.mouseMode, MouseMode::Auto);
 }
 
 TEST(Options, EmptyRunListRunsNothing) {
@@ -93,6 +112,9 @@ TEST(Options, BadCommandLinesAreRefused) {
       {"--volume", "101"},
       {"--volume", "-1"},
       {"--script", ""},
+      {"--record", ""},
+      {"--config"},
+      {"--record"},
       {"--run"},
   };
   for (const auto& args : cases) {

@@ -1,0 +1,164 @@
+#include "host/recorder.h"
+
+#include <cstdio>
+
+#include "host/key-names.h"
+#include "host/script-player.h"
+#include "machine/charset/charset.h"
+#include "machine/devices/keyboard.h"
+#include "machine/machine.h"
+
+namespace tx::host {
+
+namespace {
+
+namespace scan = machine::scan;
+
+// The BIOS type-ahead buffer: 16 words at 0502h, the tail at 0526h, the count at 0528h.
+constexpr uint32_t kBufStart = 0x0502, kBufEnd = 0x0522, kTail = 0x0526, kCount = 0x0528;
+
+bool sjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
+
+}  // namespace
+
+std::string Recorder::keyName(uint8_t s) {
+  static const std::pair<uint8_t, const char*> kNamed[] = {
+      {scan::kReturn, "RETURN"}, {scan::kEsc, "ESC"},       {scan::kTab, "TAB"},       {scan::kBs, "BS"},
+      {scan::kSpace, "SPACE"},   {scan::kUp, "UP"},         {scan::kDown, "DOWN"},     {scan::kLeft, "LEFT"},
+      {scan::kRight, "RIGHT"},   {scan::kHomeClr, "HOME"},  {scan::kHelp, "HELP"},     {scan::kRollUp, "ROLLUP"},
+      {scan::kRollDown, "ROLLDOWN"}, {scan::kIns, "INS"},   {scan::kDel, "DEL"},       {scan::kShift, "SHIFT"},
+      {scan::kCtrl, "CTRL"},     {scan::kGrph, "GRPH"},
+  };
+  for (auto [code, name] : kNamed)
+    if (code == s) return name;
+  if (s >= scan::kF1 && s <= scan::kF10) return "F" + std::to_string(s - scan::kF1 + 1);
+  // A key of the main block by the character it types unshifted.
+  for (int c = 0x21; c < 0x7F; ++c) {
+    auto k = keyForChar(char(c));
+    if (k && k->scan == s && !k->shift) return std::string(1, char(c));
+  }
+  return "";
+}
+
+Recorder::Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands)
+    : out_(file, std::ios::binary | std::ios::trunc) {
+  if (!out_) return;
+  char clock[64];
+  std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", bootClock.tm_year + 1900, bootClock.tm_mon + 1,
+                bootClock.tm_mday, bootClock.tm_hour, bootClock.tm_min, bootClock.tm_sec);
+  std::string run;
+  for (const auto& c : commands) run += (run.empty() ? "" : ";") + c;
+  out_ << "# Recorded by tesserix --record. Replay: tesserix --headless --script FILE\n"
+       << "# (on a drive A holding what it held when this began).\n"
+       << "clock " << clock << "\n"
+       << "run " << run << "\n";
+  out_.flush();
+}
+
+Recorder::State Recorder::look(const machine::Machine& m) {
+  State s;
+  for (int k = 0; k < 128; ++k) s.keys[size_t(k)] = m.keyboard.isDown(uint8_t(k));
+  s.bufferCount = m.memory.read8(kCount);
+  s.dx = m.mouseFeed.dx;
+  s.dy = m.mouseFeed.dy;
+  s.left = m.mouseFeed.left;
+  s.right = m.mouseFeed.right;
+  return s;
+}
+
+void Recorder::pollBegins(const machine::Machine& m) {
+  before_ = look(m);
+  inPoll_ = true;
+}
+
+void Recorder::line(const machine::Machine& m, const std::string& text, uint64_t holdUs) {
+  const uint64_t now = m.clock.now();
+  const uint64_t from = settled_ ? settledUs_ : lineUs_;
+  if (now > from && (now - from) / 1000 > 0) out_ << "wait " << (now - from) / 1000 << "\n";
+  out_ << text << "\n";
+  out_.flush();
+  // The replay holds keys and buttons this long itself before it settles.
+  lineUs_ = now + holdUs;
+  settled_ = false;
+  pollsSinceLine_ = 0;
+}
+
+void Recorder::typed(const machine::Machine& m, std::string& sjis) {
+  if (sjis.empty()) return;
+  std::string utf8 = machine::sjisToUtf8(sjis);
+  sjis.clear();
+  // A line cannot hold a line break, and leading blanks would be lost.
+  if (utf8.empty() || utf8.find_first_of("\r\n") != std::string::npos) return;
+  line(m, "type " + utf8, ScriptPlayer::kHoldUs);
+}
+
+void Recorder::pollEnds(const machine::Machine& m, bool idle) {
+  if (!inPoll_ || !out_) return;
+  inPoll_ = false;
+  const State after = look(m);
+
+  // New words in the type-ahead buffer, oldest first.
+  std::vector<uint16_t> words;
+  int added = int(after.bufferCount) - int(before_.bufferCount);
+  if (added > 0) {
+    uint32_t tail = m.memory.read16(kTail);
+    for (int i = 0; i < added; ++i) {
+      tail = tail <= kBufStart ? kBufEnd - 2 : tail - 2;
+      words.insert(words.begin(), m.memory.read16(tail));
+    }
+  }
+  std::array<bool, 128> pressed{};
+  for (size_t k = 0; k < 128; ++k) pressed[k] = after.keys[k] && !before_.keys[k];
+
+  std::string sjis;
+  for (uint16_t w : words) {
+    const uint8_t sc = uint8_t(w >> 8), code = uint8_t(w);
+    const std::string name = sc < 128 ? keyName(sc) : "";
+    if (sc != 0 && sc < 128 && after.keys[sc] && !name.empty()) {
+      // A key that went down, or one held that repeated.
+      typed(m, sjis);
+      line(m, "down " + name);
+      pressed[sc] = false;
+    } else if (sc == 0) {
+      // Text from an input method: Shift-JIS bytes, pairs kept together.
+      sjis += char(code);
+      if (!sjisLead(uint8_t(sjis.back())) || sjis.size() % 2 == 0) typed(m, sjis);
+    } else if (code >= 0x20 && code < 0x7F) {
+      typed(m, sjis);
+      line(m, std::string("type ") + char(code), ScriptPlayer::kHoldUs);
+    } else if (!name.empty()) {
+      // Pressed and let go within one poll.
+      typed(m, sjis);
+      line(m, "down " + name);
+      line(m, "up " + name);
+    }
+  }
+  typed(m, sjis);
+  for (size_t k = 0; k < 128; ++k) {
+    if (pressed[k] && !keyName(uint8_t(k)).empty()) line(m, "down " + keyName(uint8_t(k)));
+    if (before_.keys[k] && !after.keys[k] && !keyName(uint8_t(k)).empty()) line(m, "up " + keyName(uint8_t(k)));
+  }
+
+  const int32_t mx = after.dx - before_.dx, my = after.dy - before_.dy;
+  if (mx != 0 || my != 0) line(m, "mouse move " + std::to_string(mx) + " " + std::to_string(my));
+  for (auto [was, is, name] : {std::tuple{before_.left, after.left, "left"}, std::tuple{before_.right, after.right, "right"}})
+    if (was != is) line(m, std::string("mouse ") + (is ? "down " : "up ") + name, ScriptPlayer::kHoldUs);
+
+  // The replay's settle ends at an idle poll after the line's own; the first such poll
+  // here is where its next wait begins.
+  ++pollsSinceLine_;
+  if (!settled_ && idle && pollsSinceLine_ > 1 && m.pendingCommands.empty() && m.clock.now() >= lineUs_) {
+    settled_ = true;
+    settledUs_ = m.clock.now();
+  }
+}
+
+void Recorder::finish(const machine::Machine& m) {
+  if (!out_) return;
+  const uint64_t now = m.clock.now();
+  const uint64_t from = settled_ ? settledUs_ : lineUs_;
+  if (now > from && (now - from) / 1000 > 0) out_ << "wait " << (now - from) / 1000 << "\n";
+  out_.flush();
+}
+
+}  // namespace tx::host

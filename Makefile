@@ -91,12 +91,14 @@ serve-web: web
 web-test: web build
 	tests/web/node-e2e.sh build-web build/tesserix
 
+# The install's own list of files is kept apart, since packaging rewrites CMake's.
 install: build
 	DESTDIR="$(DESTDIR)" cmake --install $(BUILD)
+	@cp $(BUILD)/install_manifest.txt $(BUILD)/installed-files.txt
 
-# Removes what the last install put down, as its manifest lists it.
+# Removes what the last install put down, as its list has it.
 uninstall:
-	@scripts/uninstall.sh $(BUILD)/install_manifest.txt
+	@DESTDIR="$(DESTDIR)" scripts/uninstall.sh $(BUILD)/installed-files.txt
 
 # A Debian package of the same files, in $(BUILD)/.
 deb: build

@@ -218,11 +218,20 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
   return out;
 }
 
+namespace detail {
+void (*configWriteStep)(int step) = nullptr;
+}
+
 std::string writeConfigFile(const fs::path& file, std::string_view text) {
+  // The tests stop the process at each numbered step.
+  auto step = [](int n) {
+    if (detail::configWriteStep) detail::configWriteStep(n);
+  };
   std::error_code ec;
   const fs::path dir = file.parent_path();
   if (!dir.empty()) fs::create_directories(dir, ec);
   const fs::path temp = file.string() + ".new-" + std::to_string(::getpid());
+  step(0);
   int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return "cannot write " + temp.string() + ": " + std::strerror(errno);
   auto failed = [&](const char* what) {
@@ -237,18 +246,26 @@ std::string writeConfigFile(const fs::path& file, std::string_view text) {
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return failed("cannot write");
     done += size_t(n);
+    step(1);
   }
   if (::fsync(fd) != 0) return failed("cannot flush");
+  step(2);
   if (::close(fd) != 0) {
     ::unlink(temp.c_str());
     return "cannot write " + temp.string() + ": " + std::strerror(errno);
   }
+  step(3);
   if (::rename(temp.c_str(), file.c_str()) != 0) {
     std::string why = "cannot replace " + file.string() + ": " + std::strerror(errno);
     ::unlink(temp.c_str());
     return why;
   }
   // The rename itself reaches the disk with the folder.
+  step(4);
+  // What a killed write left beside the file goes now.
+  const std::string stale = file.filename().string() + ".new-";
+  for (const auto& e : fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec))
+    if (e.path().filename().string().rfind(stale, 0) == 0) fs::remove(e.path(), ec);
   int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dfd >= 0) {
     ::fsync(dfd);

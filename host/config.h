@@ -70,4 +70,10 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
 // needed. Returns an empty string, or why it failed (the old file is then untouched).
 std::string writeConfigFile(const std::filesystem::path& file, std::string_view text);
 
+namespace detail {
+// Called before each step of writeConfigFile (0 open, 1 after each write, 2 flushed,
+// 3 closed, 4 renamed); for tests that kill the process there.
+extern void (*configWriteStep)(int step);
+}  // namespace detail
+
 }  // namespace tx::host

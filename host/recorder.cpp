@@ -1,6 +1,7 @@
 #include "host/recorder.h"
 
 #include <cstdio>
+#include <tuple>
 
 #include "host/key-names.h"
 #include "host/script-player.h"
@@ -16,6 +17,10 @@ namespace scan = machine::scan;
 
 // The BIOS type-ahead buffer: 16 words at 0502h, the tail at 0526h, the count at 0528h.
 constexpr uint32_t kBufStart = 0x0502, kBufEnd = 0x0522, kTail = 0x0526, kCount = 0x0528;
+
+// A press let go within this long is a tap, written as one `key` line.
+constexpr uint64_t kTapUs = 250'000;
+constexpr int kButton = 0x100;
 
 bool sjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
@@ -71,17 +76,68 @@ void Recorder::pollBegins(const machine::Machine& m) {
   inPoll_ = true;
 }
 
-void Recorder::line(const machine::Machine& m, const std::string& text, uint64_t holdUs) {
-  const uint64_t now = m.clock.now();
+std::string Recorder::waitFor(uint64_t now) const {
   const uint64_t from = settled_ ? settledUs_ : lineUs_;
-  if (now > from && (now - from) / 1000 > 0) out_ << "wait " << (now - from) / 1000 << "\n";
-  out_ << text << "\n";
+  if (now <= from || (now - from) / 1000 == 0) return "";
+  return "wait " + std::to_string((now - from) / 1000) + "\n";
+}
+
+void Recorder::flushDown() {
+  if (!downPending_) return;
+  downPending_ = false;
+  out_ << downWait_ << downLine_ << "\n";
+  out_.flush();
+  lineUs_ = downUs_ + downHoldUs_;
+}
+
+void Recorder::line(const machine::Machine& m, const std::string& text, uint64_t holdUs) {
+  flushDown();
+  const uint64_t now = m.clock.now();
+  out_ << waitFor(now) << text << "\n";
   out_.flush();
   // The replay holds keys and buttons this long itself before it settles.
   lineUs_ = now + holdUs;
   settled_ = false;
   pollsSinceLine_ = 0;
 }
+
+void Recorder::press(const machine::Machine& m, int what, std::string down, std::string tap, uint64_t downHoldUs,
+                     uint64_t tapHoldUs) {
+  flushDown();
+  const uint64_t now = m.clock.now();
+  downPending_ = true;
+  downWhat_ = what;
+  downUs_ = now;
+  downHoldUs_ = downHoldUs;
+  tapHoldUs_ = tapHoldUs;
+  downWait_ = waitFor(now);
+  downLine_ = std::move(down);
+  tapLine_ = std::move(tap);
+  lineUs_ = now + downHoldUs;
+  settled_ = false;
+  pollsSinceLine_ = 0;
+}
+
+void Recorder::release(const machine::Machine& m, int what, const std::string& up, uint64_t upHoldUs) {
+  const uint64_t now = m.clock.now();
+  if (downPending_ && downWhat_ == what && now - downUs_ <= kTapUs) {
+    downPending_ = false;
+    out_ << downWait_ << tapLine_ << "\n";
+    out_.flush();
+    // The replay lets go after its own hold.
+    lineUs_ = downUs_ + tapHoldUs_;
+    settled_ = false;
+    pollsSinceLine_ = 0;
+    return;
+  }
+  line(m, up, upHoldUs);
+}
+
+void Recorder::keyDown(const machine::Machine& m, uint8_t scan) {
+  press(m, scan, "down " + keyName(scan), "key " + keyName(scan), 0, ScriptPlayer::kHoldUs);
+}
+
+void Recorder::keyUp(const machine::Machine& m, uint8_t scan) { release(m, scan, "up " + keyName(scan), 0); }
 
 void Recorder::typed(const machine::Machine& m, std::string& sjis) {
   if (sjis.empty()) return;
@@ -114,12 +170,15 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
   for (uint16_t w : words) {
     const uint8_t sc = uint8_t(w >> 8), code = uint8_t(w);
     const std::string name = sc < 128 ? keyName(sc) : "";
-    if (sc != 0 && sc < 128 && after.keys[sc] && !name.empty()) {
+    // ESC's scan code is 0, as is that of text an input method types; its code 1Bh
+    // tells it apart.
+    const bool esc = sc == scan::kEsc && code == 0x1B;
+    if (sc < 128 && after.keys[sc] && !name.empty() && (sc != 0 || esc)) {
       // A key that went down, or one held that repeated.
       typed(m, sjis);
-      line(m, "down " + name);
+      keyDown(m, sc);
       pressed[sc] = false;
-    } else if (sc == 0) {
+    } else if (sc == 0 && !esc) {
       // Text from an input method: Shift-JIS bytes, pairs kept together.
       sjis += char(code);
       if (!sjisLead(uint8_t(sjis.back())) || sjis.size() % 2 == 0) typed(m, sjis);
@@ -129,20 +188,28 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
     } else if (!name.empty()) {
       // Pressed and let go within one poll.
       typed(m, sjis);
-      line(m, "down " + name);
-      line(m, "up " + name);
+      keyDown(m, sc);
+      keyUp(m, sc);
     }
   }
   typed(m, sjis);
   for (size_t k = 0; k < 128; ++k) {
-    if (pressed[k] && !keyName(uint8_t(k)).empty()) line(m, "down " + keyName(uint8_t(k)));
-    if (before_.keys[k] && !after.keys[k] && !keyName(uint8_t(k)).empty()) line(m, "up " + keyName(uint8_t(k)));
+    if (pressed[k] && !keyName(uint8_t(k)).empty()) keyDown(m, uint8_t(k));
+    if (before_.keys[k] && !after.keys[k] && !keyName(uint8_t(k)).empty()) keyUp(m, uint8_t(k));
   }
 
   const int32_t mx = after.dx - before_.dx, my = after.dy - before_.dy;
   if (mx != 0 || my != 0) line(m, "mouse move " + std::to_string(mx) + " " + std::to_string(my));
-  for (auto [was, is, name] : {std::tuple{before_.left, after.left, "left"}, std::tuple{before_.right, after.right, "right"}})
-    if (was != is) line(m, std::string("mouse ") + (is ? "down " : "up ") + name, ScriptPlayer::kHoldUs);
+  const std::tuple<bool, bool, const char*> buttons[] = {{before_.left, after.left, "left"},
+                                                         {before_.right, after.right, "right"}};
+  for (int b = 0; b < 2; ++b) {
+    auto [was, is, name] = buttons[b];
+    if (was == is) continue;
+    const std::string n = name;
+    // A click holds the button, lets go, and holds again before it settles.
+    if (is) press(m, kButton + b, "mouse down " + n, "mouse click " + n, ScriptPlayer::kHoldUs, 2 * ScriptPlayer::kHoldUs);
+    else release(m, kButton + b, "mouse up " + n, ScriptPlayer::kHoldUs);
+  }
 
   // The replay's settle ends at an idle poll after the line's own; the first such poll
   // here is where its next wait begins.
@@ -155,9 +222,8 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
 
 void Recorder::finish(const machine::Machine& m) {
   if (!out_) return;
-  const uint64_t now = m.clock.now();
-  const uint64_t from = settled_ ? settledUs_ : lineUs_;
-  if (now > from && (now - from) / 1000 > 0) out_ << "wait " << (now - from) / 1000 << "\n";
+  flushDown();
+  out_ << waitFor(m.clock.now());
   out_.flush();
 }
 

@@ -46,6 +46,16 @@ class Recorder {
   };
   static State look(const machine::Machine& m);
   void line(const machine::Machine& m, const std::string& text, uint64_t holdUs = 0);
+  // A key or button goes down: held back, so that a press let go before anything else
+  // happens becomes one tap line (`key`, `mouse click`), as the replay settles between
+  // a down line and its up line, and the player did not wait.
+  void press(const machine::Machine& m, int what, std::string down, std::string tap, uint64_t downHoldUs,
+             uint64_t tapHoldUs);
+  void release(const machine::Machine& m, int what, const std::string& up, uint64_t upHoldUs);
+  void flushDown();
+  void keyDown(const machine::Machine& m, uint8_t scan);
+  void keyUp(const machine::Machine& m, uint8_t scan);
+  std::string waitFor(uint64_t now) const;
   void typed(const machine::Machine& m, std::string& sjis);
 
   std::ofstream out_;
@@ -57,6 +67,11 @@ class Recorder {
   bool settled_ = false;
   uint64_t lineUs_ = 0;
   uint64_t pollsSinceLine_ = 0;
+  // The held-back press: its key, when, and the wait that goes before it.
+  bool downPending_ = false;
+  int downWhat_ = 0;  // the key's scan code, or kButton + 0 (left) or 1 (right)
+  uint64_t downUs_ = 0, downHoldUs_ = 0, tapHoldUs_ = 0;
+  std::string downWait_, downLine_, tapLine_;
 };
 
 }  // namespace tx::host

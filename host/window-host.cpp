@@ -125,6 +125,8 @@ bool WindowHost::create(std::string& error) {
     error = std::string("cannot open a window (") + SDL_GetError() + ")";
     return false;
   }
+  openedW_ = kW * scale;
+  openedH_ = kH * scale;
   const char* chosenRenderer = std::getenv("SDL_RENDER_DRIVER");
   const bool chosen = chosenRenderer && chosenRenderer[0];
   // Without a GPU any GL would rasterise on the CPU: not even tried, so its libraries
@@ -508,7 +510,10 @@ void WindowHost::onWindow(const SDL_WindowEvent& e) {
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // A window the player resized keeps the scale that fills it; fullscreen says
       // nothing of the scale to come back to.
-      if (!fullscreen()) scale_ = std::clamp(std::min(e.data1 / kW, e.data2 / kH), 1, 16);
+      // The size the window opened at (smaller than asked on a small display) is not
+      // the player's choice.
+      if (!fullscreen() && (e.data1 != openedW_ || e.data2 != openedH_))
+        scale_ = std::clamp(std::min(e.data1 / kW, e.data2 / kH), 1, 16);
       presentIfDue(true);
       break;
     case SDL_WINDOWEVENT_EXPOSED:

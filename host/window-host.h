@@ -58,6 +58,9 @@ class WindowHost : public machine::HostLink {
   bool fullscreen() const;
   bool muted() const { return muted_; }
   std::string title() const;
+  // Takes every waiting host event now (the polls do so every few milliseconds);
+  // whether any was input (a key, text, a click).
+  bool pumpEvents();
 
   void onPoll(bool idle) override;
   void onTrace(uint64_t ms, const std::string& line) override;
@@ -70,8 +73,6 @@ class WindowHost : public machine::HostLink {
   uint64_t hostUs() const;
   // Holds machine time to host time, handling events and frames while it waits.
   void pace();
-  // Takes every waiting host event; whether any was input (a key, text, a click).
-  bool pumpEvents();
   // Sleeps about `us`, or less when host input comes; whether it did.
   bool sleepUntilInput(uint64_t us);
   static bool isInput(const SDL_Event& e);
@@ -156,6 +157,7 @@ class WindowHost : public machine::HostLink {
   Recorder* recorder_ = nullptr;
   bool muted_ = false;
   int scale_ = 2;
+  int openedW_ = 0, openedH_ = 0;
 };
 
 }  // namespace tx::host

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # uninstall.sh MANIFEST: removes every file an install listed in MANIFEST (CMake's
-# install_manifest.txt, DESTDIR included), then the folders of ours left empty.
+# install manifest), then the folders of ours left empty. The manifest lists the files
+# without DESTDIR: give the same DESTDIR as the install had.
 set -euo pipefail
 manifest=${1:?usage: uninstall.sh MANIFEST}
 if [ ! -f "$manifest" ]; then
@@ -10,6 +11,10 @@ fi
 removed=0
 while IFS= read -r file || [ -n "$file" ]; do
   [ -n "$file" ] || continue
+  case "$file" in
+    "${DESTDIR:-}"/*) ;;
+    *) file="${DESTDIR:-}$file" ;;
+  esac
   if [ -e "$file" ] || [ -L "$file" ]; then
     rm -f -- "$file"
     removed=$((removed + 1))

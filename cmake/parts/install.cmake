@@ -88,5 +88,20 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_CHECKSUM "")
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_SOURCE_DIR}/cmake/deb-games.cmake)
 include(CPack)
+
+# The tests of all this: the installed layout validated and removed again, the package
+# checked by lintian and run from a scratch root. (Recorded play is tested in test_host.)
+add_test(NAME desktop.install-layout
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/install-layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+add_test(NAME desktop.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/package.sh ${CMAKE_BINARY_DIR})
+set_tests_properties(desktop.install-layout desktop.package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
+# Both install from the build tree: one at a time.
+set_tests_properties(desktop.install-layout desktop.package PROPERTIES RESOURCE_LOCK tesserix-install)
+# The config file's writes, as a user whose file modes count.
+if(TARGET test_host)
+  add_test(NAME desktop.config-as-nobody
+           COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/as-nobody.sh $<TARGET_FILE:test_host> "ConfigFile.*")
+  set_tests_properties(desktop.config-as-nobody PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 120)
+endif()

@@ -34,17 +34,36 @@ Gamepads::~Gamepads() {
   for (auto& [id, pad] : pads_) SDL_GameControllerClose(pad);
 }
 
+bool Gamepads::repeating(uint8_t key) {
+  return key == scan::kUp || key == scan::kDown || key == scan::kLeft || key == scan::kRight;
+}
+
 void Gamepads::hold(uint8_t key, Source s, bool on, std::vector<KeyChange>& out) {
   auto& who = holders_[key];
   auto it = std::find(who.begin(), who.end(), s);
   if (on == (it != who.end())) return;
   if (on) {
     who.push_back(s);
-    if (who.size() == 1) out.push_back({key, true});
+    if (who.size() > 1) return;
+    out.push_back({key, true});
+    if (repeating(key)) nextRepeatUs_[key] = nowUs_ + kRepeatDelayUs;
   } else {
     who.erase(it);
-    if (who.empty()) out.push_back({key, false});
+    if (!who.empty()) return;
+    out.push_back({key, false});
+    nextRepeatUs_.erase(key);
   }
+}
+
+std::vector<uint8_t> Gamepads::repeats(uint64_t nowUs) {
+  std::vector<uint8_t> out;
+  for (auto& [key, next] : nextRepeatUs_) {
+    if (nowUs < next) continue;
+    out.push_back(key);
+    // A host that fell behind gets one repeat, not a burst.
+    next = std::max(next + kRepeatEveryUs, nowUs + kRepeatEveryUs / 2);
+  }
+  return out;
 }
 
 void Gamepads::dropPad(SDL_JoystickID id, std::vector<KeyChange>& out) {
@@ -56,7 +75,8 @@ void Gamepads::dropPad(SDL_JoystickID id, std::vector<KeyChange>& out) {
   }
 }
 
-std::vector<Gamepads::KeyChange> Gamepads::handle(const SDL_Event& e) {
+std::vector<Gamepads::KeyChange> Gamepads::handle(const SDL_Event& e, uint64_t nowUs) {
+  nowUs_ = nowUs;
   std::vector<KeyChange> out;
   switch (e.type) {
     case SDL_CONTROLLERDEVICEADDED: {
@@ -117,6 +137,7 @@ std::vector<Gamepads::KeyChange> Gamepads::releaseAll() {
     who.clear();
     out.push_back({key, false});
   }
+  nextRepeatUs_.clear();
   return out;
 }
 

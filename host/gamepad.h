@@ -31,9 +31,13 @@ class Gamepads {
   Gamepads(const Gamepads&) = delete;
   Gamepads& operator=(const Gamepads&) = delete;
 
-  // Takes the controller events (added, removed, buttons, axes) and gives the key
-  // changes they make; other events give nothing.
-  std::vector<KeyChange> handle(const SDL_Event& e);
+  // Takes the controller events (added, removed, buttons, axes) at host time nowUs and
+  // gives the key changes they make; other events give nothing.
+  std::vector<KeyChange> handle(const SDL_Event& e, uint64_t nowUs);
+  // An arrow held repeats, as a held key of the keyboard does: after kRepeatDelayUs,
+  // then every kRepeatEveryUs. The keys due to repeat by nowUs.
+  std::vector<uint8_t> repeats(uint64_t nowUs);
+  static constexpr uint64_t kRepeatDelayUs = 500'000, kRepeatEveryUs = 50'000;
   // Lets go of every key any pad holds (focus lost), giving the key changes.
   std::vector<KeyChange> releaseAll();
   size_t open() const { return pads_.size(); }
@@ -45,10 +49,13 @@ class Gamepads {
   // One source of a key: a pad's instance id and a control of it.
   using Source = std::pair<SDL_JoystickID, int>;
   void hold(uint8_t scan, Source s, bool on, std::vector<KeyChange>& out);
+  static bool repeating(uint8_t scan);
   void dropPad(SDL_JoystickID id, std::vector<KeyChange>& out);
 
   std::map<SDL_JoystickID, SDL_GameController*> pads_;
   std::map<uint8_t, std::vector<Source>> holders_;
+  std::map<uint8_t, uint64_t> nextRepeatUs_;  // held arrows
+  uint64_t nowUs_ = 0;
 };
 
 }  // namespace tx::host

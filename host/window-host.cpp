@@ -309,6 +309,8 @@ bool WindowHost::pumpEvents() {
     handle(e);
   }
   if (m_) typed_.flush(m_->keyboard);
+  if (m_)
+    for (uint8_t k : gamepads_.repeats(hostUs())) m_->keyboard.keyDown(k);
   // Destroyed by another client rather than closed: the same end.
   if (x11Watch_.gone()) throw machine::PowerOff{0};
   return input;
@@ -341,7 +343,7 @@ void WindowHost::handle(const SDL_Event& e) {
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP:
     case SDL_CONTROLLERAXISMOTION:
-      onGamepadKeys(gamepads_.handle(e));
+      onGamepadKeys(gamepads_.handle(e, hostUs()));
       break;
     default:
       break;
@@ -354,15 +356,17 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
   const SDL_Scancode sc = e.keysym.scancode;
   const Uint16 mod = e.keysym.mod;
   if (down && onHotkey(e)) return;
-  auto key = pc98Key(sc);
+  const auto mapped = mappedKey(sc);
+  const auto key = mapped ? mapped : pc98KeyFor(sc);
   if (!key) return;
   if (down) {
     // Modifiers do not repeat on the PC-98; other keys repeat as the host repeats them.
     bool modifier = *key >= machine::scan::kShift;
     if (e.repeat && modifier) return;
     held_.insert(*key);
-    // A character key waits for the text it types (in this same batch of events).
-    if (TypedKeys::typesCharacter(*key) && !(mod & (KMOD_CTRL | KMOD_LALT))) {
+    // A character key waits for the text it types (in this same batch of events); one
+    // the player put on another key is that key, whatever the host types with it.
+    if (!mapped && TypedKeys::typesCharacter(*key) && !(mod & (KMOD_CTRL | KMOD_LALT))) {
       typed_.press(*key);
       return;
     }
@@ -395,10 +399,10 @@ bool WindowHost::onHotkey(const SDL_KeyboardEvent& e) {
   }
 }
 
-std::optional<uint8_t> WindowHost::pc98Key(SDL_Scancode sc) const {
+std::optional<uint8_t> WindowHost::mappedKey(SDL_Scancode sc) const {
   for (const auto& k : settings_.keys)
     if (k.host == sc) return k.pc98;
-  return pc98KeyFor(sc);
+  return std::nullopt;
 }
 
 void WindowHost::onGamepadKeys(const std::vector<Gamepads::KeyChange>& changes) {

@@ -85,7 +85,8 @@ class WindowHost : public machine::HostLink {
   void onWindow(const SDL_WindowEvent& e);
   // Hotkeys of the host; true when the key was one.
   bool onHotkey(const SDL_KeyboardEvent& e);
-  std::optional<uint8_t> pc98Key(SDL_Scancode sc) const;
+  // The config file's key for a host key, if it gives one.
+  std::optional<uint8_t> mappedKey(SDL_Scancode sc) const;
   void onGamepadKeys(const std::vector<Gamepads::KeyChange>& changes);
   void toggleMute();
   // Host input at a poll, between the recorder's looks.

@@ -4,6 +4,7 @@
 #include <stdlib.h>
 
 #include <memory>
+#include <utility>
 #include <string>
 
 #include "host/gamepad.h"
@@ -88,7 +89,7 @@ TEST_F(WindowDesktop, ASoundOffStartSaysSoInTheTitle) {
 
 TEST_F(WindowDesktop, TheConfigKeyMapGoesBeforeTheBuiltInOne) {
   WindowSettings s;
-  s.keys = {{SDL_SCANCODE_F11, scan::kHelp}, {SDL_SCANCODE_END, scan::kEsc}};
+  s.keys = {{SDL_SCANCODE_F11, scan::kHelp}, {SDL_SCANCODE_END, scan::kEsc}, {SDL_SCANCODE_KP_5, 0x1D}};
   open(s);
   pushKey(SDL_SCANCODE_F11, true);
   pushKey(SDL_SCANCODE_END, true);
@@ -100,6 +101,20 @@ TEST_F(WindowDesktop, TheConfigKeyMapGoesBeforeTheBuiltInOne) {
   poll();
   EXPECT_FALSE(m->keyboard.isDown(scan::kHelp));
   EXPECT_TRUE(m->keyboard.isDown(scan::kHomeClr));
+
+  // A key put on a character key is that key, not the text the host types with it.
+  m->keyboard.flush();
+  pushKey(SDL_SCANCODE_KP_5, true);
+  SDL_Event text{};
+  text.type = SDL_TEXTINPUT;
+  text.text.text[0] = '5';
+  SDL_PushEvent(&text);
+  poll();
+  EXPECT_TRUE(m->keyboard.isDown(0x1D));
+  auto typed = m->keyboard.takeKey();
+  ASSERT_TRUE(typed.has_value());
+  EXPECT_EQ(*typed, 0x1D61) << std::hex << *typed;  // the A key, typing "a"
+  EXPECT_FALSE(m->keyboard.hasKey());
 }
 
 // A virtual pad of the standard layout: SDL gives it a game controller mapping whose
@@ -192,6 +207,59 @@ TEST_F(WindowDesktop, AVirtualPadPlaysTheKeysOfTheMapAndMayComeAndGo) {
   EXPECT_TRUE(m->keyboard.isDown(scan::kReturn));
   detachPad(again);
   poll();
+}
+
+}  // namespace
+}  // namespace tx::host
+
+namespace tx::host {
+namespace {
+
+TEST(Gamepads, AHeldArrowRepeatsAndOtherButtonsDoNot) {
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+  {
+    Gamepads pads;
+    SDL_JoystickID id = attachPad();
+    ASSERT_GE(id, 0) << SDL_GetError();
+    uint64_t now = 1'000'000;
+    auto take = [&] {
+      std::vector<Gamepads::KeyChange> out;
+      SDL_Event e;
+      while (SDL_PollEvent(&e))
+        for (auto c : pads.handle(e, now)) out.push_back(c);
+      return out;
+    };
+    take();
+    ASSERT_EQ(pads.open(), 1u);
+    SDL_Joystick* joy = SDL_JoystickFromInstanceID(id);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_PRESSED);
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_A, SDL_PRESSED);
+    auto pressed = take();
+    ASSERT_EQ(pressed.size(), 2u);
+    if (pressed[0].scan != scan::kRight) std::swap(pressed[0], pressed[1]);
+    EXPECT_EQ(pressed, (std::vector<Gamepads::KeyChange>{{scan::kRight, true}, {scan::kReturn, true}}));
+    struct Step {
+      uint64_t afterUs;
+      size_t repeats;
+    };
+    // Nothing before the delay, then one a period; a late look gives one, not a burst.
+    const Step steps[] = {{499'000, 0}, {1'000, 1}, {49'000, 0}, {1'000, 1}, {400'000, 1}, {10'000, 0}};
+    for (const auto& st : steps) {
+      now += st.afterUs;
+      auto r = pads.repeats(now);
+      EXPECT_EQ(r.size(), st.repeats) << "at " << now;
+      for (uint8_t k : r) EXPECT_EQ(k, scan::kRight);
+    }
+    SDL_JoystickSetVirtualButton(joy, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, SDL_RELEASED);
+    EXPECT_EQ(take(), (std::vector<Gamepads::KeyChange>{{scan::kRight, false}}));
+    now += 1'000'000;
+    EXPECT_TRUE(pads.repeats(now).empty());
+    detachPad(id);
+    take();
+    EXPECT_EQ(pads.open(), 0u);
+  }
+  SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "host/recorder.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <tuple>
 
@@ -18,8 +19,6 @@ namespace scan = machine::scan;
 // The BIOS type-ahead buffer: 16 words at 0502h, the tail at 0526h, the count at 0528h.
 constexpr uint32_t kBufStart = 0x0502, kBufEnd = 0x0522, kTail = 0x0526, kCount = 0x0528;
 
-// A press let go within this long is a tap, written as one `key` line.
-constexpr uint64_t kTapUs = 250'000;
 constexpr int kButton = 0x100;
 
 bool sjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
@@ -77,15 +76,18 @@ void Recorder::pollBegins(const machine::Machine& m) {
 }
 
 std::string Recorder::waitFor(uint64_t now) const {
-  const uint64_t from = settled_ ? settledUs_ : lineUs_;
-  if (now <= from || (now - from) / 1000 == 0) return "";
-  return "wait " + std::to_string((now - from) / 1000) + "\n";
+  // The replay waits from its settled poll, then settles again at the first idle poll
+  // after its wait ends: the wait ends on the poll before this one, so this one is next.
+  if (!settled_ || now <= settledUs_) return "";
+  const uint64_t before = std::max(prevPollUs_, settledUs_);
+  return "wait " + std::to_string((before - settledUs_) / 1000) + "\n";
 }
 
 void Recorder::flushDown() {
   if (!downPending_) return;
   downPending_ = false;
   out_ << downWait_ << downLine_ << "\n";
+  keyLineLast_ = false;
   out_.flush();
   lineUs_ = downUs_ + downHoldUs_;
 }
@@ -94,11 +96,13 @@ void Recorder::line(const machine::Machine& m, const std::string& text, uint64_t
   flushDown();
   const uint64_t now = m.clock.now();
   out_ << waitFor(now) << text << "\n";
+  keyLineLast_ = false;
   out_.flush();
   // The replay holds keys and buttons this long itself before it settles.
   lineUs_ = now + holdUs;
   settled_ = false;
-  pollsSinceLine_ = 0;
+  idlesSeen_ = 0;
+  stepsDone_ = false;
 }
 
 void Recorder::press(const machine::Machine& m, int what, std::string down, std::string tap, uint64_t downHoldUs,
@@ -111,23 +115,38 @@ void Recorder::press(const machine::Machine& m, int what, std::string down, std:
   downHoldUs_ = downHoldUs;
   tapHoldUs_ = tapHoldUs;
   downWait_ = waitFor(now);
+  // In one `key` line the replay presses the next key at the first idle poll after
+  // letting the last go: this one, if it is that.
+  downJoins_ = stepsDone_ && idlesSeen_ == 0 && pollIdle_ && downWait_.empty();
   downLine_ = std::move(down);
   tapLine_ = std::move(tap);
   lineUs_ = now + downHoldUs;
   settled_ = false;
-  pollsSinceLine_ = 0;
+  idlesSeen_ = 0;
+  stepsDone_ = false;
 }
 
 void Recorder::release(const machine::Machine& m, int what, const std::string& up, uint64_t upHoldUs) {
   const uint64_t now = m.clock.now();
-  if (downPending_ && downWhat_ == what && now - downUs_ <= kTapUs) {
+  // A tap line holds for kHoldUs: written so only when the player let go at the first
+  // poll after that, as the replay will; else a down line and an up line.
+  const uint64_t heldTo = downUs_ + ScriptPlayer::kHoldUs;
+  if (downPending_ && downWhat_ == what && now >= heldTo && prevPollUs_ < heldTo) {
     downPending_ = false;
-    out_ << downWait_ << tapLine_ << "\n";
+    const bool key = tapLine_.rfind("key ", 0) == 0;
+    if (key && keyLineLast_ && downJoins_) {
+      out_.seekp(-1, std::ios::cur);
+      out_ << tapLine_.substr(3) << "\n";
+    } else {
+      out_ << downWait_ << tapLine_ << "\n";
+    }
+    keyLineLast_ = key;
     out_.flush();
-    // The replay lets go after its own hold.
-    lineUs_ = downUs_ + tapHoldUs_;
+    // The replay lets go here; a click holds again after letting go.
+    lineUs_ = now + (tapHoldUs_ - ScriptPlayer::kHoldUs);
     settled_ = false;
-    pollsSinceLine_ = 0;
+    idlesSeen_ = 0;
+    stepsDone_ = false;
     return;
   }
   line(m, up, upHoldUs);
@@ -151,6 +170,7 @@ void Recorder::typed(const machine::Machine& m, std::string& sjis) {
 void Recorder::pollEnds(const machine::Machine& m, bool idle) {
   if (!inPoll_ || !out_) return;
   inPoll_ = false;
+  pollIdle_ = idle;
   const State after = look(m);
 
   // New words in the type-ahead buffer, oldest first.
@@ -211,13 +231,21 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
     else release(m, kButton + b, "mouse up " + n, ScriptPlayer::kHoldUs);
   }
 
-  // The replay's settle ends at an idle poll after the line's own; the first such poll
-  // here is where its next wait begins.
-  ++pollsSinceLine_;
-  if (!settled_ && idle && pollsSinceLine_ > 1 && m.pendingCommands.empty() && m.clock.now() >= lineUs_) {
-    settled_ = true;
-    settledUs_ = m.clock.now();
+  // Each of the replay's settles ends at an idle poll later than the one it began at:
+  // after a line its own, then the next line's. Boot has only the second.
+  const uint64_t now = m.clock.now();
+  if (!stepsDone_) {
+    // The poll at which the replay's own steps end begins its settle.
+    stepsDone_ = now >= lineUs_;
+  } else if (!settled_ && idle && m.pendingCommands.empty()) {
+    // The first idle poll ends the line's settle and begins the next one's.
+    if (++idlesSeen_ == 2 || booting_) {
+      settled_ = true;
+      settledUs_ = now;
+      booting_ = false;
+    }
   }
+  prevPollUs_ = m.clock.now();
 }
 
 void Recorder::finish(const machine::Machine& m) {

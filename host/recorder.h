@@ -19,9 +19,12 @@ namespace tx::host {
 // recorder looks at the keyboard and the mouse feed as a poll begins and as it ends;
 // what changed in between is what the player did.
 //
-// Waits are machine time. The runner settles (runs until the program is idle) before
-// every line, so a wait is counted from the first idle poll after the line before, the
-// point at which the replay starts waiting too. Each line is written when it happens, so
+// Waits are machine time. The runner settles (runs until the program is idle, at a
+// later poll) after a line's own steps and again before the next line, a `wait` too:
+// so a wait is counted from the second idle poll after the line before, where the
+// replay starts waiting, to the poll before the player's next input, after which the
+// replay's settle takes the next idle poll. The same program at the same machine time
+// polls at the same times, so the replay meets each input at the poll it came at. Each line is written when it happens, so
 // a run that crashes still leaves what led to it.
 class Recorder {
  public:
@@ -46,9 +49,9 @@ class Recorder {
   };
   static State look(const machine::Machine& m);
   void line(const machine::Machine& m, const std::string& text, uint64_t holdUs = 0);
-  // A key or button goes down: held back, so that a press let go before anything else
-  // happens becomes one tap line (`key`, `mouse click`), as the replay settles between
-  // a down line and its up line, and the player did not wait.
+  // A key or button goes down: held back, so that a press let go as the replay's own
+  // hold would becomes one tap line (`key`, `mouse click`), as the replay settles
+  // between a down line and its up line.
   void press(const machine::Machine& m, int what, std::string down, std::string tap, uint64_t downHoldUs,
              uint64_t tapHoldUs);
   void release(const machine::Machine& m, int what, const std::string& up, uint64_t upHoldUs);
@@ -61,12 +64,17 @@ class Recorder {
   std::ofstream out_;
   State before_;
   bool inPoll_ = false;
-  // The replay starts the next wait from here: the first idle poll after the last line
-  // (or boot), or, before that idle comes, the last line itself.
-  uint64_t settledUs_ = 0;
+  // The second idle poll since the last line (the first since boot), where the replay
+  // begins a wait; without it the replay is later than the player was anyway.
+  uint64_t settledUs_ = 0, prevPollUs_ = 0;
+  int idlesSeen_ = 0;
+  bool booting_ = true;
+  bool keyLineLast_ = false;  // the file ends in a `key` line that more taps may join
+  bool downJoins_ = false;    // the held-back press may join it
+  bool pollIdle_ = false;     // this poll found no key waiting
   bool settled_ = false;
   uint64_t lineUs_ = 0;
-  uint64_t pollsSinceLine_ = 0;
+  bool stepsDone_ = false;  // the replay's steps of the last line are over
   // The held-back press: its key, when, and the wait that goes before it.
   bool downPending_ = false;
   int downWhat_ = 0;  // the key's scan code, or kButton + 0 (left) or 1 (right)

@@ -144,3 +144,21 @@ TEST(Options, SplitCommandsKeepsArgumentsAndDropsBlankPieces) {
 
 }  // namespace
 }  // namespace tx::host
+
+namespace tx::host {
+namespace {
+
+TEST(Options, HelpNamesEveryOptionHotkeyFolderAndExitCode) {
+  const std::string help = usageText();
+  for (const char* s : {"--drive", "--no-medium", "--mouse ", "--mouse-mode", "--run", "--clock", "--headless",
+                        "--script", "--screenshot", "--text-dump", "--trace", "--max-time", "--scale", "--fullscreen",
+                        "--windowed", "--volume", "--mute", "--config", "--no-config", "--record", "--make-drive",
+                        "--help", "--version", "Alt+Enter", "Ctrl+F5", "Ctrl+F8", "Ctrl+F10", "Gamepad",
+                        "$XDG_DATA_HOME/tesserix/A", "screenshots", "$XDG_CONFIG_HOME/tesserix/tesserix.conf",
+                        "Exit codes: 0", "1 a script line failed", "2 usage", "3 max-time"})
+    EXPECT_NE(help.find(s), std::string::npos) << s;
+  EXPECT_EQ(versionText().rfind("tesserix 0.", 0), 0u) << versionText();
+}
+
+}  // namespace
+}  // namespace tx::host

@@ -1,19 +1,16 @@
 #include "host/config.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <cctype>
-#include <cerrno>
 #include <charconv>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 #include <set>
+#include <span>
 #include <sstream>
 #include <system_error>
 
 #include "host/key-names.h"
+#include "machine/dos/host-files.h"
 
 namespace tx::host {
 
@@ -218,59 +215,13 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
   return out;
 }
 
-namespace detail {
-void (*configWriteStep)(int step) = nullptr;
-}
-
-std::string writeConfigFile(const fs::path& file, std::string_view text) {
-  // The tests stop the process at each numbered step.
-  auto step = [](int n) {
-    if (detail::configWriteStep) detail::configWriteStep(n);
-  };
+std::string writeConfigFile(const fs::path& file, std::string_view text, const std::function<void()>& afterStep) {
+  const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
   std::error_code ec;
-  const fs::path dir = file.parent_path();
-  if (!dir.empty()) fs::create_directories(dir, ec);
-  const fs::path temp = file.string() + ".new-" + std::to_string(::getpid());
-  step(0);
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) return "cannot write " + temp.string() + ": " + std::strerror(errno);
-  auto failed = [&](const char* what) {
-    std::string why = std::string(what) + " " + temp.string() + ": " + std::strerror(errno);
-    ::close(fd);
-    ::unlink(temp.c_str());
-    return why;
-  };
-  size_t done = 0;
-  while (done < text.size()) {
-    ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return failed("cannot write");
-    done += size_t(n);
-    step(1);
-  }
-  if (::fsync(fd) != 0) return failed("cannot flush");
-  step(2);
-  if (::close(fd) != 0) {
-    ::unlink(temp.c_str());
-    return "cannot write " + temp.string() + ": " + std::strerror(errno);
-  }
-  step(3);
-  if (::rename(temp.c_str(), file.c_str()) != 0) {
-    std::string why = "cannot replace " + file.string() + ": " + std::strerror(errno);
-    ::unlink(temp.c_str());
-    return why;
-  }
-  // The rename itself reaches the disk with the folder.
-  step(4);
-  // What a killed write left beside the file goes now.
-  const std::string stale = file.filename().string() + ".new-";
-  for (const auto& e : fs::directory_iterator(dir.empty() ? fs::path(".") : dir, ec))
-    if (e.path().filename().string().rfind(stale, 0) == 0) fs::remove(e.path(), ec);
-  int dfd = ::open(dir.empty() ? "." : dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dfd >= 0) {
-    ::fsync(dfd);
-    ::close(dfd);
-  }
+  fs::create_directories(dir, ec);
+  const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
+  if (auto err = machine::WriteFileAtomically(dir, file.filename().string(), bytes, afterStep))
+    return "cannot write " + file.string() + ": " + err.message();
   return "";
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -66,14 +67,10 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
                         std::string_view value);
 
 // Writes the file so that a crash or a kill at any moment leaves either the old file or
-// the new one: beside it, flushed to disk, then renamed over it. Makes the folder if
-// needed. Returns an empty string, or why it failed (the old file is then untouched).
-std::string writeConfigFile(const std::filesystem::path& file, std::string_view text);
-
-namespace detail {
-// Called before each step of writeConfigFile (0 open, 1 after each write, 2 flushed,
-// 3 closed, 4 renamed); for tests that kill the process there.
-extern void (*configWriteStep)(int step);
-}  // namespace detail
+// the new one (the machine's atomic replace: beside it, flushed, renamed over it, the
+// old file's permissions kept). Makes the folder if needed. Returns an empty string, or
+// why it failed (the old file is then untouched). afterStep: as WriteFileAtomically's.
+std::string writeConfigFile(const std::filesystem::path& file, std::string_view text,
+                            const std::function<void()>& afterStep = {});
 
 }  // namespace tx::host

@@ -153,7 +153,10 @@ TEST(ConfigFile, WritingMakesTheFolderAndReplacesTheFileWhole) {
   ASSERT_EQ(writeConfigFile(file, "[window]\nscale = 4\n"), "");
   EXPECT_EQ(slurp(file), "[window]\nscale = 4\n");
   EXPECT_EQ(loadConfig(file).config.scale, 4);
-  // Nothing is left beside it.
+  // Nothing is left beside it, and a replaced file keeps the player's permissions.
+  ::chmod(file.c_str(), 0600);
+  ASSERT_EQ(writeConfigFile(file, "[window]\nscale = 5\n"), "");
+  EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write);
   int entries = 0;
   for (const auto& e : fs::directory_iterator(dir / "sub")) entries += e.is_regular_file();
   EXPECT_EQ(entries, 1);
@@ -175,23 +178,24 @@ TEST(ConfigFile, AKillAtAnyStepLeavesTheOldFileOrTheNew) {
   auto dir = testFolder();
   auto file = dir / "tesserix.conf";
   const std::string oldText = "[window]\nscale = 2\n", newText = "[window]\nscale = 6\nfullscreen = true\n";
-  for (int killAt = 0; killAt <= 5; ++killAt) {
+  // Steps: the work file made, its bytes written, flushed, renamed, the folder flushed;
+  // 6 is never reached.
+  for (int killAt = 1; killAt <= 6; ++killAt) {
     std::ofstream(file, std::ios::trunc) << oldText;
     pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      static int stopAt;
-      stopAt = killAt;
-      detail::configWriteStep = [](int step) {
-        if (step == stopAt) ::raise(SIGKILL);
-      };
-      writeConfigFile(file, newText);
+      int step = 0;
+      writeConfigFile(file, newText, [&] {
+        if (++step == killAt) ::raise(SIGKILL);
+      });
       ::_exit(0);
     }
     int status = 0;
     ::waitpid(child, &status, 0);
     const std::string now = slurp(file);
     EXPECT_TRUE(now == oldText || now == newText) << "killed at step " << killAt << ": " << now;
+    EXPECT_TRUE(WIFSIGNALED(status) || killAt == 6) << "step " << killAt;
     // Up to the rename the old file stands; from it on, the new one.
     EXPECT_EQ(now, killAt <= 3 ? oldText : newText) << "killed at step " << killAt;
     // A later write still goes through, whatever the killed one left beside it.

@@ -294,6 +294,8 @@ bool WindowHost::isInput(const SDL_Event& e) {
     case SDL_TEXTINPUT:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
       return true;
     default:
       return false;

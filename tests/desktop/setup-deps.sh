@@ -31,5 +31,12 @@ if [ "$(id -u)" -eq 0 ]; then
     grep -q 'sudo apt-get install -y cmake' <<<"$out" || { echo "no sudo line: $out"; exit 1; }
   fi
 fi
+# What is only wanted (the bench's X server and DOSBox) lets it go on without.
+mkdir -p "$work/pc"
+ln -s "$(command -v pkg-config)" "$work/pc/pkg-config"
+if pkg-config --exists benchmark; then
+  out=$(run "$work/pc" bench 2>&1) || { echo "bench without its wanted extras stopped: $out"; exit 1; }
+  grep -q 'xvfb' <<<"$out" && grep -q 'going on' <<<"$out" || { echo "bench extras not told: $out"; exit 1; }
+fi
 run "$work/none" nosuchlist >/dev/null 2>&1 && { echo "an unknown list was taken"; exit 1; }
 echo "setup-deps: all three ways"

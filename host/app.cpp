@@ -10,15 +10,15 @@
 #include <system_error>
 
 #include "driver/ptrdrv.h"
-#include "host/config.h"
 #include "host/data-dirs.h"
 #include "host/headless-host.h"
 #include "host/options.h"
-#include "host/recorder.h"
 #include "host/screen-file.h"
 #include "host/script-player.h"
 #include "host/trace-log.h"
 #ifndef __EMSCRIPTEN__
+#include "host/config.h"
+#include "host/recorder.h"
 #include "host/window-host.h"
 #endif
 #include "machine/machine.h"
@@ -91,6 +91,7 @@ std::tm hostLocalTime() {
   return tm;
 }
 
+#ifndef __EMSCRIPTEN__
 // The window's settings: the command line over the config file over the defaults.
 WindowSettings windowSettings(const Options& o, const Config& c) {
   WindowSettings w;
@@ -118,6 +119,8 @@ void rememberWindow(const LoadedConfig& config, const WindowHost& window) {
   if (text == config.text) return;
   if (auto err = writeConfigFile(config.file, text); !err.empty()) std::cerr << "tesserix: " << err << "\n";
 }
+
+#endif
 
 }  // namespace
 
@@ -195,7 +198,9 @@ int runTesserix(std::span<const std::string> args) {
     std::unique_ptr<ScriptPlayer> player;
     if (o.headless || !lines.empty()) player = std::make_unique<ScriptPlayer>(m, std::move(lines));
     std::unique_ptr<HeadlessHost> headless;
+#ifndef __EMSCRIPTEN__
     std::unique_ptr<Recorder> recorder;
+#endif
     if (o.headless) {
       auto maxUs = static_cast<uint64_t>(o.maxTimeSec * 1e6);
       headless = std::make_unique<HeadlessHost>(m, *player, trace.get(), maxUs);
@@ -212,8 +217,10 @@ int runTesserix(std::span<const std::string> args) {
     }
     code = m.run(o.commands);
     m.setHost(nullptr);
+#ifndef __EMSCRIPTEN__
     if (recorder) recorder->finish(m);
     if (window) rememberWindow(settingsFile, *window);
+#endif
     if (player) failure = player->failure();
 
     if (!failure.empty()) std::cerr << "tesserix: " << failure << "\n";

@@ -10,6 +10,7 @@
 #include <system_error>
 
 #include "host/key-names.h"
+#include "host/sdl-hostkeys.h"
 #include "machine/dos/host-files.h"
 
 namespace tx::host {
@@ -91,15 +92,15 @@ std::string setting(std::string_view section, std::string_view key, std::string_
     else return bad("auto, seamless or capture");
   } else if (section == "keys") {
     const std::string hostName(key);
-    SDL_Scancode sc = SDL_GetScancodeFromName(hostName.c_str());
-    if (sc == SDL_SCANCODE_UNKNOWN) return "\"" + hostName + "\" is not a host key name (SDL's names: F11, Right Ctrl, Keypad 5 ...)";
+    const auto hostKey = hostKeyByName(hostName);
+    if (!hostKey) return "\"" + hostName + "\" is not a host key name (SDL's names: F11, Right Ctrl, Keypad 5 ...)";
     auto stroke = keyByName(value);
     const bool letter = value.size() == 1 && std::isalpha(static_cast<unsigned char>(value[0]));
     if (!stroke || (stroke->shift && !letter))
       return "\"" + v + "\" is not a PC-98 key name (RETURN, HELP, ROLLUP, F1 ..., or one key's character)";
     for (auto& k : c.keys)
-      if (k.host == sc) return "\"" + hostName + "\" is mapped twice";
-    c.keys.push_back({sc, stroke->scan});
+      if (k.host == *hostKey) return "\"" + hostName + "\" is mapped twice";
+    c.keys.push_back({*hostKey, stroke->scan});
   } else {
     return "no section [" + std::string(section) + "] (window, sound, mouse, keys)";
   }

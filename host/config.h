@@ -1,6 +1,4 @@
 #pragma once
-#include <SDL.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -15,7 +13,7 @@ namespace tx::host {
 
 // A host key the player has put on another PC-98 key.
 struct KeyBinding {
-  SDL_Scancode host = SDL_SCANCODE_UNKNOWN;
+  int host = 0;  // SDL's scan code
   uint8_t pc98 = 0;
   bool operator==(const KeyBinding&) const = default;
 };

@@ -1,4 +1,4 @@
-#include "host/gamepad.h"
+#include "host/sdl-gamepad.h"
 
 #include <algorithm>
 

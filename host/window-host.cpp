@@ -403,7 +403,7 @@ bool WindowHost::onHotkey(const SDL_KeyboardEvent& e) {
 
 std::optional<uint8_t> WindowHost::mappedKey(SDL_Scancode sc) const {
   for (const auto& k : settings_.keys)
-    if (k.host == sc) return k.pc98;
+    if (k.host == int(sc)) return k.pc98;
   return std::nullopt;
 }
 

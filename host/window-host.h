@@ -10,7 +10,7 @@
 
 #include "host/button-hold.h"
 #include "host/config.h"
-#include "host/gamepad.h"
+#include "host/sdl-gamepad.h"
 #include "host/options.h"
 #include "host/sdl-audio.h"
 #include "host/seamless-pointer.h"

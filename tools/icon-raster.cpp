@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
-#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <map>
 
@@ -28,9 +28,12 @@ bool readAttributes(std::string_view tag, std::map<std::string, std::string>& at
 }
 
 bool number(const std::string& s, double& out) {
-  if (s.empty()) return false;
-  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
-  return ec == std::errc() && p == s.data() + s.size() && out >= 0;
+  // Plain decimals only (no sign, exponent or blanks); strtod, as not every C++ library
+  // has a floating-point from_chars.
+  if (s.empty() || s.size() > 32 || s.find_first_not_of("0123456789.") != std::string::npos) return false;
+  char* end = nullptr;
+  out = std::strtod(s.c_str(), &end);
+  return end == s.c_str() + s.size();
 }
 
 int hexDigit(char c) {

@@ -107,7 +107,7 @@ int runPage(std::span<const std::string> args) {
     game::registerTesserix(m);
     std::unique_ptr<host::ScriptPlayer> player;
     if (!lines.empty()) player = std::make_unique<host::ScriptPlayer>(m, std::move(lines));
-    WebHost host(o.volume, o.mouseMode);
+    WebHost host(o.volume.value_or(50), o.mouseMode.value_or(host::MouseMode::Auto));
     host.attach(m, player.get(), nullptr);
     m.setHost(&host);
     g_machine = &m;

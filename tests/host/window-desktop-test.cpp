@@ -7,7 +7,7 @@
 #include <utility>
 #include <string>
 
-#include "host/gamepad.h"
+#include "host/sdl-gamepad.h"
 #include "host/window-host.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"

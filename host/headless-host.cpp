@@ -1,5 +1,7 @@
 #include "host/headless-host.h"
 
+#include <algorithm>
+
 #include "machine/machine.h"
 
 namespace tx::host {
@@ -20,6 +22,10 @@ void HeadlessHost::onPoll(bool idle) {
     forgetAtUs_ = now + 100'000;
   }
   player_.onPoll(idle);
+}
+
+uint64_t HeadlessHost::quietUntil() const {
+  return std::min({maxTimeUs_, forgetAtUs_, player_.quietUntil()});
 }
 
 void HeadlessHost::onTrace(uint64_t ms, const std::string& line) {

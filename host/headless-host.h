@@ -18,6 +18,8 @@ class HeadlessHost : public machine::HostLink {
   HeadlessHost(machine::Machine& m, ScriptPlayer& player, TraceLog* trace, uint64_t maxTimeUs);
 
   void onPoll(bool idle) override;
+  uint64_t quietUntil() const override;
+  void onQuietPolls(uint64_t n) override { player_.onQuietPolls(n); }
   void onTrace(uint64_t ms, const std::string& line) override;
 
  private:

@@ -34,6 +34,10 @@ class ScriptPlayer {
     play(idle);
   }
 
+  // Before this machine time a poll that is not idle finds nothing to do (0: any may act).
+  uint64_t quietUntil() const { return quietUntilUs_; }
+  void onQuietPolls(uint64_t n) { polls_ += n; }
+
   const std::string& failure() const { return failure_; }
 
   struct Step {

@@ -1,5 +1,7 @@
 #include "machine/machine.h"
 
+#include <algorithm>
+
 #include "machine/core/cost.h"
 
 namespace tx::machine {
@@ -56,6 +58,26 @@ bool Machine::pollKeyboard() {
   bool has = keyboard.hasKey();
   spend(has ? cost::kKeyRead : cost::kKeyPoll);
   return keyboard.hasKey();
+}
+
+uint64_t Machine::skipQuietPolls(uint64_t max, uint64_t costUs, uint64_t deadline) {
+  if (max == 0 || costUs == 0 || pic.anyRequest()) return 0;
+  const uint64_t t = clock.now();
+  // The k-th poll (from 0) ends at t + (k + 1) * cost, which must stay below both.
+  const uint64_t limit = std::min(clock.nextEventTime(), deadline);
+  if (limit <= t + costUs) return 0;
+  uint64_t n = std::min(max, (limit - t - 1) / costUs);
+  HostLink* host = cpu.guestDepth() == 0 ? host_ : nullptr;
+  if (host) {
+    // ... and starts at t + k * cost, which must stay below the host's quiet time.
+    const uint64_t quiet = host->quietUntil();
+    if (quiet <= t) return 0;
+    n = std::min(n, (quiet - t + costUs - 1) / costUs);
+  }
+  if (n == 0) return 0;
+  clock.advanceTo(t + n * costUs);
+  if (host) host->onQuietPolls(n);
+  return n;
 }
 
 void Machine::trace(const std::string& line) {

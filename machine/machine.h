@@ -103,6 +103,11 @@ class Machine {
   // A keyboard poll: gives the host its turn (idle when no key is waiting) and reports
   // whether a key is waiting now.
   bool pollKeyboard();
+  // Passes over up to `max` polls of a wait loop, each a poll() and a spend(costUs),
+  // that would change nothing but the time: no interrupt requested, no device event
+  // and no `deadline` of the caller's own reached by a poll's end, the host quiet at
+  // its start. Returns how many were passed over; time stands after the last.
+  uint64_t skipQuietPolls(uint64_t max, uint64_t costUs, uint64_t deadline);
 
   // A line of the trace at the current machine time.
   void trace(const std::string& line);

@@ -18,6 +18,7 @@ void CalibratePause(Game& g) {
     counter = kLoopEnd;
   });
   while (counter <= kLoopEnd - 1) {
+    counter += int32_t(p.SkipQuietPolls(uint64_t(kLoopEnd - 1 - counter)));
     ++counter;
     p.PollEvents();
   }
@@ -33,7 +34,10 @@ void Pause(Game& g, double seconds) {
   if (seconds > 86400) seconds = 86400;  // the longest the timer event takes
   bool due = false;
   p.ArmTimerEvent(seconds, [&due] { due = true; });
-  while (!due) p.PollEvents();
+  while (!due) {
+    p.SkipQuietPolls(UINT64_MAX);
+    p.PollEvents();
+  }
 }
 
 }  // namespace tx::game

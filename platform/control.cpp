@@ -83,6 +83,12 @@ void Platform::PollEvents() {
   impl_->runDueEvents();
 }
 
+uint64_t Platform::SkipQuietPolls(uint64_t max) {
+  const auto& t = impl_->timer;
+  const uint64_t due = t.armed && !impl_->inTimerHandler ? t.dueUs : UINT64_MAX;
+  return m_.skipQuietPolls(max, kStatement, due);
+}
+
 void Platform::RunProgram(std::string_view command) {
   impl_->spend(machine::cost::kFileCall);
   m_.trace("run " + std::string(command));

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include "machine/core/cost.h"
 #include "machine/machine.h"
@@ -104,12 +105,14 @@ void Platform::GfxFill(int x1, int y1, int x2, int y2, int colour) {
     bool on = colour >> p & 1;
     for (int y = t; y <= b; ++y) {
       uint8_t* line = plane + size_t(y) * Display::kStride;
-      for (int bx = lb; bx <= rb; ++bx) {
-        uint8_t mask = 0xFF;
-        if (bx == lb) mask &= lmask;
-        if (bx == rb) mask &= rmask;
-        line[bx] = on ? uint8_t(line[bx] | mask) : uint8_t(line[bx] & ~mask);
+      if (lb == rb) {
+        const uint8_t mask = lmask & rmask;
+        line[lb] = on ? uint8_t(line[lb] | mask) : uint8_t(line[lb] & ~mask);
+        continue;
       }
+      line[lb] = on ? uint8_t(line[lb] | lmask) : uint8_t(line[lb] & ~lmask);
+      std::memset(line + lb + 1, on ? 0xFF : 0x00, size_t(rb - lb - 1));
+      line[rb] = on ? uint8_t(line[rb] | rmask) : uint8_t(line[rb] & ~rmask);
     }
   }
   impl_->spend(kGfxCall + uint64_t(r - l + 1) * uint64_t(b - t + 1) * kGfxPer1000Pixels / 1000);

@@ -89,6 +89,10 @@ class Platform {
   void TimerEventOff();
   // Runs pending events (an armed timer event that is due); every loop pass does this.
   void PollEvents();
+  // In a loop of PollEvents alone: passes over up to `max` of its polls that would
+  // find nothing to do (no input, interrupt, device event or due timer event), as if
+  // made. Returns how many; the next poll must be made.
+  uint64_t SkipQuietPolls(uint64_t max);
   void RunProgram(std::string_view command);
 
   using TrapHandler = std::function<void(int error)>;

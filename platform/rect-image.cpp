@@ -16,13 +16,31 @@ constexpr int W = Display::kWidth, H = Display::kHeight;
 
 int floorDiv8(int i) { return i >= 0 ? i / 8 : -((-i + 7) / 8); }
 
-// Eight pixels of a line of bits starting at pixel i (bit 7 = pixel i); pixels outside
-// the line's n bytes read as 0.
-uint8_t bitsAt(const uint8_t* line, int n, int i) {
-  int k = floorDiv8(i), s = i - 8 * k;
+// Eight pixels of a line of n bytes starting at pixel 8 * k + sh (0 <= sh < 8; bit 7
+// is the first); pixels outside the line read as 0.
+uint8_t bitsAt(const uint8_t* line, int n, int k, int sh) {
   unsigned hi = (k >= 0 && k < n) ? line[k] : 0;
+  if (sh == 0) return uint8_t(hi);
   unsigned lo = (k + 1 >= 0 && k + 1 < n) ? line[k + 1] : 0;
-  return uint8_t(((hi << 8 | lo) << s) >> 8);
+  return uint8_t(((hi << 8 | lo) << sh) >> 8);
+}
+
+// One line of an image put onto a line of the screen, bytes bx0..bx1 of it; the image's
+// byte k + koff (shifted by sh) lands on byte k.
+template <int Action>
+void putLine(uint8_t* line, const uint8_t* src, int bpl, int bx0, int bx1, uint8_t m0, uint8_t m1, int koff, int sh) {
+  for (int bx = bx0; bx <= bx1; ++bx) {
+    uint8_t m = 0xFF;
+    if (bx == bx0) m &= m0;
+    if (bx == bx1) m &= m1;
+    uint8_t s = bitsAt(src, bpl, bx + koff, sh);
+    uint8_t& d = line[bx];
+    if constexpr (Action == 0) d = uint8_t(d | (s & m));
+    if constexpr (Action == 1) d = uint8_t(d & (s | ~m));
+    if constexpr (Action == 2) d = uint8_t((d & ~m) | (~s & m));
+    if constexpr (Action == 3) d = uint8_t((d & ~m) | (s & m));
+    if constexpr (Action == 4) d = uint8_t(d ^ (s & m));
+  }
 }
 
 // The bits of one byte whose pixels lie in [from, to], pixel 8*bx being bit 7.
@@ -50,12 +68,13 @@ void Platform::GfxSave(int x1, int y1, int x2, int y2, WordArray& image) {
   image[0] = int16_t(w);
   image[1] = int16_t(h);
   uint8_t* out = image.bytes().data() + 4;
+  const int lk = floorDiv8(l), lsh = l - 8 * lk;
   for (int y = t; y < t + h; ++y) {
     for (int p = 0; p < 4; ++p) {
       // Lines off the screen save as colour 0, as do pixels left or right of it.
       const uint8_t* line = m_.display.accessPlane(p) + size_t(std::clamp(y, 0, H - 1)) * Display::kStride;
       bool onScreen = y >= 0 && y < H;
-      for (int k = 0; k < bpl; ++k) *out++ = onScreen ? bitsAt(line, Display::kStride, l + 8 * k) : 0;
+      for (int k = 0; k < bpl; ++k) *out++ = onScreen ? bitsAt(line, Display::kStride, lk + k, lsh) : 0;
       out[-1] &= last;
     }
   }
@@ -75,23 +94,22 @@ void Platform::GfxPut(int x, int y, const WordArray& image, int action) {
   int from = std::max(x, 0), to = std::min(x + w - 1, W - 1);
   if (from > to) return;
   const uint8_t* data = image.bytes().data() + 4;
+  const int bx0 = from >> 3, bx1 = to >> 3;
+  const uint8_t m0 = spanMask(bx0, from, to), m1 = spanMask(bx1, from, to);
+  // Screen byte bx takes the image's pixels from 8 * bx - x on.
+  const int koff = floorDiv8(-x), sh = -x - 8 * koff;
   for (int row = 0; row < h; ++row) {
     int sy = y + row;
     if (sy < 0 || sy >= H) continue;
     for (int p = 0; p < 4; ++p) {
       const uint8_t* src = data + (size_t(row) * 4 + size_t(p)) * size_t(bpl);
       uint8_t* line = m_.display.accessPlane(p) + size_t(sy) * Display::kStride;
-      for (int bx = from >> 3; bx <= to >> 3; ++bx) {
-        uint8_t m = spanMask(bx, from, to);
-        uint8_t s = bitsAt(src, bpl, 8 * bx - x);
-        uint8_t& d = line[bx];
-        switch (action) {
-          case 0: d = uint8_t(d | (s & m)); break;
-          case 1: d = uint8_t(d & (s | ~m)); break;
-          case 2: d = uint8_t((d & ~m) | (~s & m)); break;
-          case 3: d = uint8_t((d & ~m) | (s & m)); break;
-          case 4: d = uint8_t(d ^ (s & m)); break;
-        }
+      switch (action) {
+        case 0: putLine<0>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
+        case 1: putLine<1>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
+        case 2: putLine<2>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
+        case 3: putLine<3>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
+        case 4: putLine<4>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
       }
     }
   }

@@ -159,6 +159,16 @@ class SoakHost : public machine::HostLink {
     if (o_.residentKb && o_.rssEvery && r_.events % o_.rssEvery == 0) sampleMemory();
   }
 
+  // A busy poll acts only once the pointer's pace (or its drain) has passed since the
+  // last event, or the busy limit is crossed; the tones it lets go wait for the next.
+  uint64_t quietUntil() const override {
+    const uint64_t busy = lastIdle_ + kBusyLimitUs + 1;
+    if (!game) return busy;
+    uint64_t paced = lastEvent_ + kPointerPaceUs;
+    if (!m_.mouseFeed.drained()) paced = std::max(paced, lastEvent_ + kDrainLimitUs);
+    return std::min(busy, paced);
+  }
+
   void fail(const std::string& what) {
     if (r_.failure.empty()) {
       std::ostringstream s;

@@ -43,6 +43,8 @@ class EventSource {
     if (queue_.empty()) refill();
     return queue_.front();
   }
+  // The next event if already drawn, else nullptr (drawing it is the player's turn).
+  const Event* drawn() const { return queue_.empty() ? nullptr : &queue_.front(); }
   // A pointer move of its own, outside the stream.
   Event wander() { return {Event::Move, 0, pick(81) - 40, pick(81) - 40}; }
   Event next() {
@@ -164,7 +166,9 @@ class SoakHost : public machine::HostLink {
   uint64_t quietUntil() const override {
     const uint64_t busy = lastIdle_ + kBusyLimitUs + 1;
     if (!game) return busy;
-    uint64_t paced = lastEvent_ + kPointerPaceUs;
+    const Event* next = source_.drawn();
+    // A key waits for an idle poll, or for the player's restlessness.
+    uint64_t paced = next && next->kind == Event::Key ? lastEvent_ + kRestlessUs + 1 : lastEvent_ + kPointerPaceUs;
     if (!m_.mouseFeed.drained()) paced = std::max(paced, lastEvent_ + kDrainLimitUs);
     return std::min(busy, paced);
   }

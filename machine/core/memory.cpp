@@ -1,5 +1,7 @@
 #include "machine/core/memory.h"
 
+#include <cstring>
+
 #include "machine/devices/display.h"
 
 namespace tx::machine {
@@ -43,6 +45,23 @@ void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {
 }
 
 void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
+  linear &= kSize - 1;
+  const size_t n = in.size();
+  if (n > 0 && linear + n <= kSize) {
+    // A block inside one plane's window, or in plain memory below the text screen,
+    // goes at once.
+    const uint32_t last = uint32_t(linear + n - 1);
+    const bool onePlane = (linear >= 0xA8000 && last < 0xC0000 && linear >> 15 == last >> 15) ||
+                          (linear >= 0xE0000 && last < 0xE8000);
+    if (onePlane) {
+      std::memcpy(planeByte(linear), in.data(), n);
+      return;
+    }
+    if (last < 0xA0000) {
+      std::memcpy(ram_.data() + linear, in.data(), n);
+      return;
+    }
+  }
   for (size_t i = 0; i < in.size(); ++i) write8(uint32_t(linear + i), in[i]);
 }
 

@@ -24,7 +24,9 @@ namespace {
 
 constexpr const char* kUsage =
     "usage: tesserix-import [--drive DIR] [--name NAME] [--crop X,Y,SIZE | --crop centre]\n"
-    "                       [--dither fs|ordered|none] [--intro \"line\" ...] [--source] [--force] IMAGE...\n";
+    "                       [--dither fs|ordered|none] [--intro \"line\" ...] [--source] [--force] IMAGE...\n"
+    "Reads PNG, JPEG and uncompressed BMP pictures of up to 64 megapixels (8192 x 8192)\n"
+    "and files of up to 256 MB.\n";
 
 std::string upper(std::string s) {
   for (char& c : s)
@@ -103,7 +105,14 @@ bool preparePicture(const RgbImage& image, const ImportOptions& o, RgbImage& out
     w = std::max(w, 1), h = std::max(h, 1);
     x = (image.width - w) / 2, y = (image.height - h) / 2;
   }
-  out = resampleRegion(image, x, y, w, h, outW, outH);
+  if (w == outW && h == outH) {
+    // Already the output's size: taken pixel for pixel, since a resampler's filter would
+    // still soften the edges.
+    out = RgbImage::blank(outW, outH);
+    for (int row = 0; row < outH; ++row) std::copy_n(image.at(x, y + row), size_t(outW) * 3, out.at(0, row));
+  } else {
+    out = resampleRegion(image, x, y, w, h, outW, outH);
+  }
   return true;
 }
 

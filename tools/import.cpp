@@ -4,6 +4,7 @@
 #include <charconv>
 #include <fstream>
 #include <iomanip>
+#include <optional>
 #include <sstream>
 #include <set>
 #include <system_error>
@@ -14,6 +15,7 @@
 #include "pictures/formats/palette.h"
 #include "pictures/formats/puzzle-file.h"
 #include "tools/colour-error.h"
+#include "tools/folder-files.h"
 #include "tools/image-file.h"
 
 namespace tx::tools {
@@ -27,26 +29,6 @@ constexpr const char* kUsage =
     "                       [--dither fs|ordered|none] [--intro \"line\" ...] [--source] [--force] IMAGE...\n"
     "Reads PNG, JPEG and uncompressed BMP pictures of up to 64 megapixels (8192 x 8192)\n"
     "and files of up to 256 MB.\n";
-
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
-// A file of that DOS name in the folder, whatever its case there.
-bool dosFileExists(const fs::path& dir, const std::string& name) {
-  std::error_code ec;
-  for (const auto& e : fs::directory_iterator(dir, ec))
-    if (upper(e.path().filename().string()) == name) return true;
-  return false;
-}
-
-bool writeBytes(const fs::path& p, const void* data, size_t size) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out.write(static_cast<const char*>(data), std::streamsize(size));
-  return bool(out);
-}
 
 bool parseCrop(const std::string& v, ImportOptions& o) {
   if (v == "centre" || v == "center") {
@@ -69,6 +51,35 @@ bool parseCrop(const std::string& v, ImportOptions& o) {
   o.cropRegion = true;
   o.cropX = vals[0], o.cropY = vals[1], o.cropSize = vals[2];
   return true;
+}
+
+// One introduction line as the game's text item grammar reads it back: an item ends at a
+// comma and loses its leading spaces unless it is quoted, and a quoted item runs to the
+// next quote. So a line with a comma or leading spaces is quoted; its quotes, which a
+// quoted item cannot hold, become the full-width “ and ”, as does a quote that would
+// open the line. Every other line is written as it is. (Works on the Shift-JIS bytes:
+// a quote, comma or space is never the second byte of a two-byte character.)
+struct IntroItem {
+  std::string shown, written;
+};
+IntroItem introItem(std::string line) {
+  const size_t first = line.find_first_not_of(' ');
+  const bool quoted = line.find(',') != std::string::npos || (first != 0 && !line.empty());
+  const bool opensWithQuote = first != std::string::npos && line[first] == '"';
+  if (line.find('"') != std::string::npos && (quoted || opensWithQuote)) {
+    std::string out;
+    bool open = true;
+    for (char c : line) {
+      if (c == '"') {
+        out += open ? "\x81\x67" : "\x81\x68";
+        open = !open;
+      } else {
+        out += c;
+      }
+    }
+    line = out;
+  }
+  return {line, quoted ? "\"" + line + "\"" : line};
 }
 
 // The base name for the k-th image of a batch, never one already used in this run.
@@ -127,37 +138,52 @@ ImportResult importPicture(const RgbImage& image, const std::string& base, const
     names = {base + ".GR4"};
     if (!o.intro.empty()) names.push_back(base + ".DAT");
   }
-  if (!o.force)
-    for (const std::string& n : names)
-      if (dosFileExists(o.drive, n)) {
-        r.error = n + " already exists (--force overwrites it)";
-        return r;
-      }
+  std::string why;
+  std::optional<Folder> folder = Folder::open(o.drive, &why);
+  if (!folder) {
+    r.error = "cannot open the drive folder " + o.drive.string() + ": " + why;
+    return r;
+  }
+  // Each file goes to the name the folder already has for that DOS file, in whatever
+  // case, so that the folder never holds two spellings of one DOS name.
+  std::vector<std::string> targets;
+  for (const std::string& n : names) {
+    std::optional<std::string> existing = folder->findDosName(n);
+    if (existing && !o.force) {
+      r.error = n + " already exists (--force overwrites it)";
+      return r;
+    }
+    if (existing && folder->kind(*existing) == Folder::Kind::kLink) {
+      r.error = *existing + " in " + o.drive.string() + " is a symbolic link: not written through it";
+      return r;
+    }
+    targets.push_back(existing.value_or(n));
+  }
   Quantised q;
   if (!quantise(picture, o.dither, q, &r.error)) return r;
   r.meanDeltaE = meanDeltaE(picture, q);
   game::PlaneImage planes = q.planes();
-  auto write = [&](const std::string& name, const void* data, size_t size) {
-    if (!writeBytes(o.drive / name, data, size)) {
-      r.error = "cannot write " + (o.drive / name).string();
+  auto write = [&](size_t k, const void* data, size_t size) {
+    if (!folder->writeAtomically(targets[k], {static_cast<const uint8_t*>(data), size}, &why)) {
+      r.error = why + " (in " + o.drive.string() + ")";
       return false;
     }
-    r.written.push_back(name);
+    r.written.push_back(targets[k]);
     return true;
   };
   if (o.source) {
     for (int p = 0; p < 4; ++p)
-      if (!write(names[size_t(p)], planes.plane[size_t(p)].data(), planes.plane[size_t(p)].size())) return r;
+      if (!write(size_t(p), planes.plane[size_t(p)].data(), planes.plane[size_t(p)].size())) return r;
     auto rgb = game::encodeRgb(q.palette);
-    if (!write(names[4], rgb.data(), rgb.size())) return r;
+    if (!write(4, rgb.data(), rgb.size())) return r;
   } else {
     std::vector<uint8_t> records = game::encodePuzzleRecords(planes, q.palette);
-    if (!write(names[0], records.data(), records.size())) return r;
+    if (!write(0, records.data(), records.size())) return r;
     if (!o.intro.empty()) {
       std::vector<std::string> lines;
-      for (const std::string& l : o.intro) lines.push_back(machine::utf8ToSjis(l));
+      for (const std::string& l : o.intro) lines.push_back(introItem(machine::utf8ToSjis(l)).written);
       std::string text = game::encodeIntro(lines);
-      if (!write(names[1], text.data(), text.size())) return r;
+      if (!write(1, text.data(), text.size())) return r;
     }
   }
   r.ok = true;
@@ -213,15 +239,13 @@ int runImport(const std::vector<std::string>& args, const fs::path& defaultDrive
         else return usage("--dither takes fs, ordered or none, not " + value);
       } else {
         if (o.intro.size() == game::kIntroMaxLines) return usage("at most three --intro lines");
-        // A comma would end the line's text item early; the full-width one reads the same.
-        std::string line;
-        for (char c : value) line += c == ',' ? std::string("\xEF\xBC\x8C") : std::string(1, c);
+        if (value.find_first_of("\r\n") != std::string::npos) return usage("an --intro line holds a line break");
         bool ok = true;
-        machine::utf8ToSjis(line, &ok);
+        const std::string sjis = machine::utf8ToSjis(value, &ok);
         if (!ok) return usage("--intro line \"" + value + "\" has characters with no Shift-JIS form");
-        if (machine::utf8ToSjis(line).size() > 38)
+        if (introItem(sjis).shown.size() > 38)
           out << "tesserix-import: note: the game shows the first 38 bytes of the line \"" << value << "\"\n";
-        o.intro.push_back(line);
+        o.intro.push_back(value);
       }
     } else {
       return usage("unknown option " + a);
@@ -229,10 +253,9 @@ int runImport(const std::vector<std::string>& args, const fs::path& defaultDrive
   }
   if (images.empty()) return usage("no image given");
   if (o.source && !o.intro.empty()) return usage("--intro belongs to a puzzle, not to a --source picture");
-  std::error_code ec;
-  fs::create_directories(o.drive, ec);
-  if (!fs::is_directory(o.drive, ec)) {
-    err << "tesserix-import: cannot make the drive folder " << o.drive.string() << "\n";
+  std::string folderError;
+  if (!Folder::open(o.drive, &folderError)) {
+    err << "tesserix-import: cannot make the drive folder " << o.drive.string() << ": " << folderError << "\n";
     return 1;
   }
 

@@ -216,8 +216,9 @@ TEST(Import, IntroLinesAreWrittenInShiftJis) {
   std::vector<uint8_t> b = readBytes(d.path / "A" / "A.DAT");
   std::string text(b.begin(), b.end());
   EXPECT_EQ(text.substr(0, 8), machine::utf8ToSjis("夏の海") + "\r\n");
-  // The comma would split the line in two when the game reads it.
-  EXPECT_EQ(game::parseIntro(text), (std::vector<std::string>{machine::utf8ToSjis("夏の海"), machine::utf8ToSjis("青い空， 白い雲")}));
+  // The line with a comma is quoted, so that the comma does not split it in two.
+  EXPECT_EQ(text.substr(8), "\"" + machine::utf8ToSjis("青い空, 白い雲") + "\"\r\n");
+  EXPECT_EQ(game::parseIntro(text), (std::vector<std::string>{machine::utf8ToSjis("夏の海"), machine::utf8ToSjis("青い空, 白い雲")}));
 
   Outcome wave = run({"--force", "--intro", "夕暮れ〜", (d.path / "a.png").string()}, d.path / "A");
   ASSERT_EQ(wave.status, 0) << wave.err;

@@ -1,5 +1,6 @@
 #pragma once
 #include <stdlib.h>
+#include <dlfcn.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -53,6 +54,9 @@ inline void writeBytes(const std::filesystem::path& p, const std::vector<uint8_t
 inline int inChild(const std::function<int()>& body, bool asNobody = false) {
   const pid_t pid = ::fork();
   if (pid == 0) {
+    // A forked copy of an OpenMP thread pool (the quantiser's) has no threads behind it:
+    // the child runs its parallel parts on one thread.
+    if (auto* setThreads = reinterpret_cast<void (*)(int)>(::dlsym(RTLD_DEFAULT, "omp_set_num_threads"))) setThreads(1);
     if (asNobody && ::geteuid() == 0 && (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(65534) != 0))
       ::_exit(120);
     ::_exit(body());

@@ -42,9 +42,9 @@ bool fail(std::string* error, const std::string& why) {
 
 void setWriteStepHook(std::function<void(WriteStep, const std::string&)> hook) { stepHook() = std::move(hook); }
 
-std::optional<Folder> Folder::open(const std::filesystem::path& path, std::string* error) {
+std::optional<Folder> Folder::open(const std::filesystem::path& path, std::string* error, bool create) {
   std::error_code ec;
-  std::filesystem::create_directories(path, ec);
+  if (create) std::filesystem::create_directories(path, ec);
   const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) {
     const int e = errno;

@@ -13,9 +13,9 @@ namespace tx::tools {
 // and no symbolic link in it is followed, so nothing written here lands outside it.
 class Folder {
  public:
-  // Makes the folder (and its parents) when missing. nullopt with a reason when it
-  // cannot be opened as a folder.
-  static std::optional<Folder> open(const std::filesystem::path& path, std::string* error);
+  // Makes the folder (and its parents) when missing, if create. nullopt with a reason
+  // when it cannot be opened as a folder.
+  static std::optional<Folder> open(const std::filesystem::path& path, std::string* error, bool create = true);
   Folder(Folder&& o) noexcept : fd_(o.fd_), path_(std::move(o.path_)) { o.fd_ = -1; }
   Folder(const Folder&) = delete;
   Folder& operator=(const Folder&) = delete;

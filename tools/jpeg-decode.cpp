@@ -24,6 +24,7 @@ struct JpegJob {
   std::span<const uint8_t> bytes;
   uint64_t maxPixels = 0;
   char message[JMSG_LENGTH_MAX] = {};
+  bool tooLarge = false;  // message is then the whole reason
   RgbImage* out = nullptr;
 };
 
@@ -62,6 +63,7 @@ bool readJpeg(jpeg_decompress_struct* d, JpegJob* job) {
   if (uint64_t(d->image_width) * d->image_height > job->maxPixels) {
     const std::string why = tooLargeReason(d->image_width, d->image_height, job->maxPixels);
     std::snprintf(job->message, sizeof job->message, "%s", why.c_str());
+    job->tooLarge = true;
     return false;
   }
   d->out_color_space = JCS_RGB;
@@ -103,7 +105,8 @@ bool decodeJpeg(std::span<const uint8_t> bytes, uint64_t maxPixels, RgbImage& ou
   jpeg_destroy_decompress(&d);
   if (!ok) {
     out = {};
-    why = std::string("not a readable JPEG (") + (job.message[0] ? job.message : "damaged") + ")";
+    why = job.tooLarge ? std::string(job.message)
+                       : std::string("not a readable JPEG (") + (job.message[0] ? job.message : "damaged") + ")";
   }
   return ok;
 }

@@ -15,6 +15,7 @@ struct PngJob {
   size_t pos = 0;
   uint64_t maxPixels = 0;
   std::string why;
+  bool tooLarge = false;  // why is then the whole reason
   std::vector<uint8_t> pixels;  // 3 or 4 bytes a pixel, as libpng gives them
   uint32_t width = 0, height = 0;
   int channels = 0;
@@ -46,6 +47,7 @@ bool readPng(png_structp png, png_infop info, PngJob* job) {
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
   if (uint64_t(w) * h > job->maxPixels) {
     job->why = tooLargeReason(w, h, job->maxPixels);
+    job->tooLarge = true;
     return false;
   }
   png_set_expand(png);
@@ -89,7 +91,7 @@ bool decodePng(std::span<const uint8_t> bytes, uint64_t maxPixels, RgbImage& out
   }
   png_destroy_read_struct(&png, &info, nullptr);
   if (!ok) {
-    why = "not a readable PNG (" + job.why + ")";
+    why = job.tooLarge ? job.why : "not a readable PNG (" + job.why + ")";
     return false;
   }
   if (job.channels == 4) {

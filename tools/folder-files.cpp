@@ -58,7 +58,9 @@ Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-std::string Folder::workName(const std::string& name) { return "." + name + ".tesserix-part"; }
+// The work names of DOS's own whole-file replace: whatever bears the prefix is ours, and
+// DOS clears what a killed write left when it next maps the folder.
+std::string Folder::workName(const std::string& name) { return ".tesserix-new." + name; }
 
 Folder::Kind Folder::kind(const std::string& name) const {
   struct stat st {};

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 
 bool holdsWorkFile(const fs::path& dir) {
   for (const auto& e : fs::directory_iterator(dir))
-    if (e.path().filename().string().find(".tesserix-part") != std::string::npos) return true;
+    if (e.path().filename().string().rfind(".tesserix-new.", 0) == 0) return true;
   return false;
 }
 

@@ -22,6 +22,18 @@ void step(WriteStep s, const std::string& name) {
   if (stepHook()) stepHook()(s, name);
 }
 
+// Puts a file's or a folder's changes on the disk. In the web page fsync is a sync of
+// the whole browser store that suspends the program, which a call from the page's own
+// script cannot survive; the page syncs its drive itself.
+int flushToDisk(int fd) {
+#ifdef __EMSCRIPTEN__
+  (void)fd;
+  return 0;
+#else
+  return ::fsync(fd);
+#endif
+}
+
 bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
@@ -155,7 +167,7 @@ bool Folder::writeAtomically(const std::string& name, std::span<const uint8_t> b
     done += size_t(n);
   }
   step(WriteStep::kWritten, name);
-  if (::fsync(fd) != 0) return abandon(errno);
+  if (flushToDisk(fd) != 0) return abandon(errno);
   step(WriteStep::kFlushed, name);
   if (::close(fd) != 0) {
     const int e = errno;
@@ -169,7 +181,7 @@ bool Folder::writeAtomically(const std::string& name, std::span<const uint8_t> b
   }
   step(WriteStep::kRenamed, name);
   // The rename is only lasting once the folder is on disk too.
-  if (::fsync(fd_) != 0 && errno == EIO) return fail(error, "cannot write " + name + ": " + std::strerror(EIO));
+  if (flushToDisk(fd_) != 0 && errno == EIO) return fail(error, "cannot write " + name + ": " + std::strerror(EIO));
   step(WriteStep::kFolderFlushed, name);
   return true;
 }

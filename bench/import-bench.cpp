@@ -8,16 +8,10 @@
 #include "pictures/formats/puzzle-file.h"
 #include "tools/colour-error.h"
 #include "tools/gen/pictures.h"
+#include "tools/image-encode.h"
 #include "tools/image-file.h"
 #include "tools/import.h"
 #include "tools/quantise.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace {
 
@@ -35,13 +29,7 @@ const std::vector<uint8_t>& photoJpeg() {
       int noise = int(s >> 28) - 8;
       v = uint8_t(std::clamp(int(v) + noise, 0, 255));
     }
-    std::vector<uint8_t> out;
-    stbi_write_jpg_to_func(
-        [](void* ctx, void* data, int size) {
-          auto* o = static_cast<std::vector<uint8_t>*>(ctx);
-          o->insert(o->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + size);
-        },
-        &out, big.width, big.height, 3, big.rgb.data(), 92);
+    std::vector<uint8_t> out = encodeJpeg(big, 92);
     return out;
   }();
   return jpeg;

@@ -55,5 +55,7 @@ void runMouseRestore(std::span<const uint8_t>);
 std::vector<Bytes> seedsMouseRestore();
 void runDriverTail(std::span<const uint8_t>);
 std::vector<Bytes> seedsDriverTail();
+void runImageImport(std::span<const uint8_t>);
+std::vector<Bytes> seedsImageImport();
 
 }  // namespace tx::fuzz

@@ -16,6 +16,7 @@ constexpr FuzzTarget kTargets[] = {
     {"mouse-calls", runMouseCalls, seedsMouseCalls},
     {"mouse-restore", runMouseRestore, seedsMouseRestore},
     {"driver-tail", runDriverTail, seedsDriverTail},
+    {"image-import", runImageImport, seedsImageImport},
 };
 }  // namespace
 

@@ -1,6 +1,12 @@
 #include "host/app.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -38,11 +44,22 @@ int usageError(const std::string& msg) {
   return kExitUsage;
 }
 
+// Every file that could not be written is one line on stderr; any of them makes the
+// run a failure.
+bool reportDrive(const fs::path& dir, const tools::DriveReport& r) {
+  for (const auto& f : r.failures) std::cerr << "tesserix: " << f << " (in " << dir.string() << ")\n";
+  if (!r.ok())
+    std::cerr << "tesserix: " << r.failures.size() << (r.failures.size() == 1 ? " file" : " files")
+              << " of the default drive could not be written into " << dir.string() << "\n";
+  return r.ok();
+}
+
 int makeDrive(const fs::path& dir) {
   try {
-    auto made = tools::makeDefaultDrive(dir);
-    if (made.empty()) std::cout << "Nothing to make: " << dir.string() << " holds every default file.\n";
-    for (const auto& name : made) std::cout << "made " << (dir / name).string() << "\n";
+    const tools::DriveReport r = tools::makeDefaultDrive(dir);
+    for (const auto& name : r.written) std::cout << "made " << (dir / name).string() << "\n";
+    if (!reportDrive(dir, r)) return 1;
+    if (r.written.empty()) std::cout << "Nothing to make: " << dir.string() << " holds every default file.\n";
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "tesserix: cannot make the drive in " << dir.string() << ": " << e.what() << "\n";
@@ -50,17 +67,20 @@ int makeDrive(const fs::path& dir) {
   }
 }
 
-// Drive A defaults to the user's data folder, made and filled on first use.
-std::optional<std::string> resolveDrives(Options& o) {
+// Drive A defaults to the user's data folder, filled on first use; a fill that was
+// stopped or failed part-way is completed by the next start. A fill that leaves a file
+// unwritten is no start: nullopt then, with the files reported.
+std::optional<std::string> resolveDrives(Options& o, bool& fillFailed) {
   if (!o.hasDrive('A')) {
     auto base = dataFolder();
     if (!base) return "no home folder: give drive A with --drive A=DIR";
     fs::path a = *base / "A";
-    std::error_code ec;
-    if (!fs::exists(a, ec)) {
+    if (!tools::defaultDriveFilled(a)) {
       try {
-        fs::create_directories(a);
-        tools::makeDefaultDrive(a);
+        if (!reportDrive(a, tools::makeDefaultDrive(a))) {
+          fillFailed = true;
+          return std::nullopt;
+        }
       } catch (const std::exception& e) {
         return "cannot make drive A in " + a.string() + ": " + e.what();
       }
@@ -75,13 +95,39 @@ std::optional<std::string> resolveDrives(Options& o) {
   return std::nullopt;
 }
 
-std::optional<std::string> readFile(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  if (!in) return std::nullopt;
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (in.bad()) return std::nullopt;
-  return ss.str();
+// Scripts are typed by hand: a megabyte is far more than any needs.
+constexpr uint64_t kMaxScriptBytes = 1 << 20;
+
+// The script's text, or why it cannot be used. Only a regular file is read (a folder or
+// a device is refused before any read), and only up to kMaxScriptBytes.
+std::optional<std::string> readScript(const fs::path& file, std::string& text) {
+  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return "cannot read the script " + file.string() + ": " + std::strerror(errno);
+  struct stat st {};
+  std::optional<std::string> why;
+  if (::fstat(fd, &st) != 0)
+    why = "cannot read the script " + file.string() + ": " + std::strerror(errno);
+  else if (!S_ISREG(st.st_mode))
+    why = "the script " + file.string() + " is not a regular file";
+  else if (uint64_t(st.st_size) > kMaxScriptBytes)
+    why = "the script " + file.string() + " is larger than 1 MB";
+  if (!why) {
+    text.assign(size_t(st.st_size), '\0');
+    size_t got = 0;
+    while (got < text.size()) {
+      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0) {
+        why = "cannot read the script " + file.string() + ": " + std::strerror(errno);
+        break;
+      }
+      if (n == 0) break;
+      got += size_t(n);
+    }
+    text.resize(got);
+  }
+  ::close(fd);
+  return why;
 }
 
 std::tm hostLocalTime() {
@@ -142,9 +188,9 @@ int runTesserix(std::span<const std::string> args) {
   std::vector<ScriptLine> lines;
   std::optional<std::tm> scriptClock;
   if (!o.script.empty()) {
-    auto text = readFile(o.script);
-    if (!text) return usageError("cannot read the script " + o.script.string());
-    ParsedScript s = parseScript(*text);
+    std::string text;
+    if (auto why = readScript(o.script, text)) return usageError(*why);
+    ParsedScript s = parseScript(text);
     if (s.error) {
       std::cerr << "tesserix: script line " << s.error->lineNo << ": " << s.error->message << "\n  "
                 << s.error->lineNo << ": " << s.error->source << "\n";
@@ -156,7 +202,9 @@ int runTesserix(std::span<const std::string> args) {
     scriptClock = s.clock;
   }
   if (!o.record.empty() && o.headless) return usageError("--record records a window; it has nothing to record headless");
-  if (auto err = resolveDrives(o)) return usageError(*err);
+  bool fillFailed = false;
+  if (auto err = resolveDrives(o, fillFailed)) return usageError(*err);
+  if (fillFailed) return kExitScript;
 
   std::unique_ptr<TraceLog> trace;
   if (!o.trace.empty()) {

@@ -34,6 +34,7 @@ need run   unifont               test -f /usr/share/unifont/unifont_jp.hex -a -f
 need run   libstb-dev            header stb/stb_image.h
 need run   libimagequant-dev     pc imagequant
 need run   libpng-dev            pc libpng
+need run   libjpeg62-turbo-dev   pc libjpeg
 need test  libgtest-dev          pc gtest
 need test  libgmock-dev          pc gmock
 need test  desktop-file-utils    has desktop-file-validate

@@ -1,23 +1,30 @@
 #include "tools/default-drive.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
+#include <set>
 #include <sstream>
-#include <system_error>
 
 #include "tools/default-content.h"
+#include "tools/folder-files.h"
 
 namespace tx::tools {
 
 namespace {
 
-namespace fs = std::filesystem;
-
 // The list of files this maker wrote, with a hash of what it wrote, so a later run
-// rewrites only its own unchanged files. Its name is no DOS name: the game never sees it.
+// rewrites only its own unchanged files. Written last, so a fill that is stopped leaves
+// none, and marked unfinished when a file could not be written. Its name is no DOS
+// name: the game never sees it.
 constexpr const char* kManifest = ".tesserix-drive";
+constexpr const char* kUnfinished = "unfinished";
+// Larger files are none of ours, whatever they hold.
+constexpr uint64_t kMaxOwnFile = 1 << 20;
+
+struct Manifest {
+  std::map<std::string, uint64_t> hashes;
+  bool present = false, unfinished = false;
+};
 
 uint64_t fnv1a(const std::vector<uint8_t>& bytes) {
   uint64_t h = 1469598103934665603ULL;
@@ -31,74 +38,103 @@ std::string upper(std::string s) {
   return s;
 }
 
-std::map<std::string, uint64_t> readManifest(const fs::path& dir) {
-  std::map<std::string, uint64_t> m;
-  std::ifstream in(dir / kManifest);
-  std::string name;
-  uint64_t hash;
-  while (in >> name >> std::hex >> hash) m[name] = hash;
+Manifest readManifest(const Folder& folder) {
+  Manifest m;
+  auto bytes = folder.read(kManifest, kMaxOwnFile);
+  if (!bytes) return m;
+  m.present = true;
+  std::istringstream in(std::string(bytes->begin(), bytes->end()));
+  std::string line;
+  while (std::getline(in, line)) {
+    if (line == kUnfinished) {
+      m.unfinished = true;
+      continue;
+    }
+    std::istringstream fields(line);
+    std::string name;
+    uint64_t hash;
+    if (fields >> name >> std::hex >> hash) m.hashes[name] = hash;
+  }
   return m;
 }
 
-void writeManifest(const fs::path& dir, const std::map<std::string, uint64_t>& m) {
-  std::ofstream out(dir / kManifest, std::ios::trunc);
-  for (const auto& [name, hash] : m) out << name << ' ' << std::hex << hash << '\n';
+std::string manifestText(const Manifest& m) {
+  std::ostringstream out;
+  for (const auto& [name, hash] : m.hashes) out << name << ' ' << std::hex << hash << '\n';
+  if (m.unfinished) out << kUnfinished << '\n';
+  return out.str();
 }
 
-std::optional<std::vector<uint8_t>> readFile(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) return std::nullopt;
-  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-}
-
-bool writeFile(const fs::path& p, const std::vector<uint8_t>& bytes) {
-  // Written beside and renamed, so a failed write never leaves half a file.
-  fs::path tmp = p.parent_path() / ".tesserix-drive.tmp";
-  {
-    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-    if (!out) return false;
-  }
-  std::error_code ec;
-  fs::rename(tmp, p, ec);
-  return !ec;
+// The base name of an introduction file, when the defaults hold a puzzle of that base.
+std::optional<std::string> puzzleOfIntro(const std::string& name, const std::vector<DriveFile>& files) {
+  if (name.size() < 4 || name.substr(name.size() - 4) != ".DAT") return std::nullopt;
+  const std::string base = name.substr(0, name.size() - 4);
+  for (const DriveFile& f : files)
+    if (f.name == base + ".GR4" || f.name == base + ".GRT") return f.name;
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::vector<std::string> makeDefaultDrive(const std::filesystem::path& dir) {
-  std::vector<std::string> written;
-  std::error_code ec;
-  fs::create_directories(dir, ec);
-  if (!fs::is_directory(dir, ec)) return written;
+DriveReport makeDefaultDrive(const std::filesystem::path& dir) {
+  DriveReport report;
+  std::string why;
+  std::optional<Folder> folder = Folder::open(dir, &why);
+  if (!folder) {
+    report.failures.push_back("cannot make the folder " + dir.string() + ": " + why);
+    return report;
+  }
+  const std::vector<DriveFile> files = defaultDriveFiles();
 
   // DOS names match whatever their case: a "training.bkt" of the user's is the same file.
-  std::map<std::string, fs::path> present;
-  for (const auto& e : fs::directory_iterator(dir, ec)) present[upper(e.path().filename().string())] = e.path();
+  std::map<std::string, std::string> present;
+  for (const std::string& n : folder->names()) present[upper(n)] = n;
 
-  std::map<std::string, uint64_t> manifest = readManifest(dir);
-  for (const DriveFile& f : defaultDriveFiles()) {
+  Manifest manifest = readManifest(*folder);
+  std::set<std::string> ours;  // default files that hold our bytes once this run is done
+  for (const DriveFile& f : files) {
     if (f.name == "BACKUP.XXX") continue;
+    if (auto puzzle = puzzleOfIntro(f.name, files); puzzle && !ours.count(*puzzle)) continue;
     const uint64_t hash = fnv1a(f.bytes);
     auto it = present.find(f.name);
     if (it != present.end()) {
-      auto old = readFile(it->second);
-      if (!old) continue;
-      if (*old == f.bytes) {
-        manifest[f.name] = hash;
+      const Folder::Kind kind = folder->kind(it->second);
+      if (kind == Folder::Kind::kLink || kind == Folder::Kind::kOther) {
+        report.failures.push_back(it->second + (kind == Folder::Kind::kLink ? " is a symbolic link: not written through it"
+                                                                            : " is not a regular file: not replaced"));
         continue;
       }
-      // Someone else's file, or one of ours that has been changed since: left alone.
-      auto mine = manifest.find(f.name);
-      if (mine == manifest.end() || mine->second != fnv1a(*old) || it->second.filename() != f.name) continue;
+      auto old = folder->read(it->second, kMaxOwnFile);
+      if (old && *old == f.bytes) {
+        manifest.hashes[f.name] = hash;
+        ours.insert(f.name);
+        continue;
+      }
+      // Someone else's file, one of ours changed since, or one we cannot read: left alone.
+      auto mine = manifest.hashes.find(f.name);
+      if (!old || mine == manifest.hashes.end() || mine->second != fnv1a(*old) || it->second != f.name) continue;
     }
-    if (writeFile(dir / f.name, f.bytes)) {
-      manifest[f.name] = hash;
-      written.push_back(f.name);
+    if (folder->writeAtomically(f.name, f.bytes, &why)) {
+      manifest.hashes[f.name] = hash;
+      ours.insert(f.name);
+      report.written.push_back(f.name);
+    } else {
+      report.failures.push_back(why);
     }
   }
-  writeManifest(dir, manifest);
-  return written;
+  manifest.unfinished = !report.failures.empty();
+  const std::string text = manifestText(manifest);
+  if (!folder->writeAtomically(kManifest, {reinterpret_cast<const uint8_t*>(text.data()), text.size()}, &why))
+    report.failures.push_back(why);
+  return report;
+}
+
+bool defaultDriveFilled(const std::filesystem::path& dir) {
+  std::string why;
+  std::optional<Folder> folder = Folder::open(dir, &why, false);
+  if (!folder) return false;
+  const Manifest m = readManifest(*folder);
+  return m.present && !m.unfinished;
 }
 
 }  // namespace tx::tools

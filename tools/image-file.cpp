@@ -1,70 +1,90 @@
 #include "tools/image-file.h"
 
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <vector>
 
-// The decoders and the resampler are compiled here, private to this file.
-#define STB_IMAGE_STATIC
-#define STB_IMAGE_IMPLEMENTATION
-#define STBI_ONLY_PNG
-#define STBI_ONLY_JPEG
-#define STBI_ONLY_BMP
-#define STBI_ONLY_GIF
-#define STBI_NO_STDIO
-#define STB_IMAGE_RESIZE_STATIC
-#define STB_IMAGE_RESIZE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wunused-function"
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#pragma GCC diagnostic ignored "-Wsign-compare"
-#include <stb/stb_image.h>
-#include <stb/stb_image_resize.h>
-#pragma GCC diagnostic pop
+#include "tools/image-decoders.h"
 
 namespace tx::tools {
 
-bool decodeImage(std::span<const uint8_t> bytes, RgbImage& out, std::string* error) {
-  if (bytes.size() > size_t(INT32_MAX)) {
-    if (error) *error = "file too large";
-    return false;
+namespace {
+
+bool startsWith(std::span<const uint8_t> b, std::string_view magic) {
+  return b.size() >= magic.size() && std::equal(magic.begin(), magic.end(), b.begin(),
+                                                [](char m, uint8_t c) { return uint8_t(m) == c; });
+}
+
+std::string megapixels(uint64_t pixels) {
+  return pixels % (1u << 20) == 0 ? std::to_string(pixels >> 20) + "-megapixel"
+                                  : std::to_string(pixels) + "-pixel";
+}
+
+// Closes the descriptor however the read ends.
+struct Fd {
+  int fd;
+  ~Fd() {
+    if (fd >= 0) ::close(fd);
   }
-  int w = 0, h = 0, n = 0;
-  stbi_uc* px = stbi_load_from_memory(bytes.data(), int(bytes.size()), &w, &h, &n, 4);
-  if (!px) {
-    if (error) *error = std::string("not a readable image (") + stbi_failure_reason() + ")";
-    return false;
+};
+
+}  // namespace
+
+std::string tooLargeReason(uint64_t width, uint64_t height, uint64_t maxPixels) {
+  return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, more than the " +
+         megapixels(maxPixels) + " limit";
+}
+
+bool decodeImage(std::span<const uint8_t> bytes, RgbImage& out, std::string* error, uint64_t maxPixels) {
+  std::string why;
+  bool ok = false;
+  if (startsWith(bytes, "\x89PNG\r\n\x1a\n"))
+    ok = decodePng(bytes, maxPixels, out, why);
+  else if (startsWith(bytes, "\xFF\xD8\xFF"))
+    ok = decodeJpeg(bytes, maxPixels, out, why);
+  else if (startsWith(bytes, "BM"))
+    ok = decodeBmp(bytes, maxPixels, out, why);
+  else if (startsWith(bytes, "GIF8"))
+    why = "a GIF picture, which is not read: save it as PNG";
+  else
+    why = "not a PNG, JPEG or BMP picture";
+  if (!ok) {
+    out = {};
+    if (error) *error = why;
   }
-  out = RgbImage::blank(w, h);
-  const size_t count = size_t(w) * size_t(h);
-  for (size_t i = 0; i < count; ++i) {
-    unsigned a = px[4 * i + 3];
-    for (size_t k = 0; k < 3; ++k) out.rgb[3 * i + k] = uint8_t((px[4 * i + k] * a + 127) / 255);
-  }
-  stbi_image_free(px);
-  return true;
+  return ok;
 }
 
 bool loadImageFile(const std::filesystem::path& path, RgbImage& out, std::string* error) {
-  std::ifstream in(path, std::ios::binary);
-  std::error_code ec;
-  if (!in) {
-    if (error) *error = std::filesystem::exists(path, ec) ? "cannot open the file" : "no such file";
+  auto fail = [&](const std::string& why) {
+    if (error) *error = why;
     return false;
+  };
+  // Without blocking, so that a FIFO is refused rather than waited on.
+  Fd f{::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC)};
+  if (f.fd < 0) return fail(errno == ENOENT ? "no such file" : std::string("cannot open the file: ") + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(f.fd, &st) != 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+  if (S_ISDIR(st.st_mode)) return fail("a folder, not a picture");
+  if (!S_ISREG(st.st_mode)) return fail("not a regular file");
+  if (uint64_t(st.st_size) > kMaxImageFileBytes)
+    return fail("the file is larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MB");
+  std::vector<uint8_t> bytes(size_t(st.st_size));
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t n = ::read(f.fd, bytes.data() + got, bytes.size() - got);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    if (n == 0) break;  // it shrank while read: what is there is decoded
+    got += size_t(n);
   }
-  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) {
-    if (error) *error = "cannot read the file";
-    return false;
-  }
+  bytes.resize(got);
   return decodeImage(bytes, out, error);
-}
-
-RgbImage resampleRegion(const RgbImage& image, int x, int y, int w, int h, int outW, int outH) {
-  RgbImage out = RgbImage::blank(outW, outH);
-  stbir_resize_uint8_srgb_edgemode(image.at(x, y), w, h, image.width * 3, out.rgb.data(), outW, outH, outW * 3, 3,
-                                   STBIR_ALPHA_CHANNEL_NONE, 0, STBIR_EDGE_CLAMP);
-  return out;
 }
 
 }  // namespace tx::tools

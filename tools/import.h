@@ -34,6 +34,13 @@ struct ImportResult {
 // Makes the files of one picture under the DOS base name `base` in options.drive.
 ImportResult importPicture(const RgbImage& image, const std::string& base, const ImportOptions& options);
 
+// One introduction line as the game shows it and as the .DAT file must hold it, from
+// its Shift-JIS bytes (see importPicture).
+struct IntroItem {
+  std::string shown, written;
+};
+IntroItem introItem(std::string line);
+
 // The tesserix-import command: args without the program's name. Progress goes to out,
 // one line per image and a summary; each failure is one line on err. Returns the exit
 // status: 0 all done, 1 an image failed, 2 a wrong command line.

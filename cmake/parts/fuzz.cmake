@@ -59,7 +59,7 @@ if(TESSERIX_FUZZ)
   endforeach()
   set(TX_FUZZ_EXES)
   foreach(name puzzle-file backup-file palette-files memory-image text-store dos-name script text-files
-               serial-packets mouse-calls mouse-restore driver-tail)
+               serial-packets mouse-calls mouse-restore driver-tail image-import)
     add_executable(fuzz-${name} ${CMAKE_SOURCE_DIR}/fuzz/main/fuzz-entry.cpp)
     target_compile_definitions(fuzz-${name} PRIVATE TX_FUZZ_TARGET="${name}")
     target_compile_options(fuzz-${name} PRIVATE ${TX_FUZZ_FLAGS})

@@ -91,7 +91,10 @@ add_custom_command(
   COMMENT "Taking in the default drive"
   VERBATIM)
 file(GLOB TX_WEB_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
-list(FILTER TX_WEB_TOOLS EXCLUDE REGEX "/tools/(quantise|default-content)\\.cpp$")
+# The page decodes pictures in the browser: the file decoders and the command line are
+# the native importer's alone.
+list(FILTER TX_WEB_TOOLS EXCLUDE REGEX
+     "/tools/(quantise|default-content|image-file|image-encode|png-decode|jpeg-decode|bmp-decode|import-command)\\.cpp$")
 add_library(tx_tools STATIC ${TX_WEB_TOOLS} ${TX_DRIVE_DATA}
             ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
             ${CMAKE_SOURCE_DIR}/host/web/quantise-web.cpp

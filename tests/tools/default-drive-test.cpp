@@ -31,7 +31,7 @@ class DefaultDrive : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    written_ = new std::vector<std::string>(makeDefaultDrive(dir_->path));
+    written_ = new std::vector<std::string>(makeDefaultDrive(dir_->path).written);
   }
   static void TearDownTestSuite() {
     delete dir_;
@@ -207,7 +207,9 @@ TEST_F(DefaultDrive, SameBytesEveryTimeAndASecondRunWritesNothing) {
   TempDir other;
   makeDefaultDrive(other.path);
   for (const std::string& name : *written_) EXPECT_EQ(readBytes(other.path / name), file(name)) << name;
-  EXPECT_TRUE(makeDefaultDrive(dir_->path).empty());
+  const DriveReport again = makeDefaultDrive(dir_->path);
+  EXPECT_TRUE(again.written.empty());
+  EXPECT_TRUE(again.ok());
 }
 
 TEST(DefaultDriveKeeps, BackupForeignFilesAndChangedFiles) {
@@ -215,10 +217,16 @@ TEST(DefaultDriveKeeps, BackupForeignFilesAndChangedFiles) {
   writeBytes(d.path / "BACKUP.XXX", "MINE.GR4\r\n");
   writeBytes(d.path / "SUNSET.GR4", "the user's own picture");
   writeBytes(d.path / "map.gr4", "another of the user's, in lower case");
-  std::vector<std::string> first = makeDefaultDrive(d.path);
+  const DriveReport firstRun = makeDefaultDrive(d.path);
+  EXPECT_TRUE(firstRun.ok());
+  const std::vector<std::string>& first = firstRun.written;
   EXPECT_EQ(std::count(first.begin(), first.end(), "SUNSET.GR4"), 0);
   EXPECT_EQ(std::count(first.begin(), first.end(), "MAP.GR4"), 0);
   EXPECT_TRUE(std::count(first.begin(), first.end(), "FRACTAL.GR4"));
+  // No default introduction beside the player's own puzzle: it would describe ours.
+  EXPECT_FALSE(fs::exists(d.path / "SUNSET.DAT"));
+  EXPECT_FALSE(fs::exists(d.path / "MAP.DAT"));
+  EXPECT_TRUE(fs::exists(d.path / "FRACTAL.DAT"));
   auto text = [](const std::vector<uint8_t>& b) { return std::string(b.begin(), b.end()); };
   EXPECT_EQ(text(readBytes(d.path / "BACKUP.XXX")), "MINE.GR4\r\n");
   EXPECT_EQ(text(readBytes(d.path / "SUNSET.GR4")), "the user's own picture");
@@ -229,7 +237,7 @@ TEST(DefaultDriveKeeps, BackupForeignFilesAndChangedFiles) {
   writeBytes(d.path / "FRACTAL.GR4", "edited");
   std::vector<uint8_t> mosaic = readBytes(d.path / "MOSAIC.GR4");
   fs::remove(d.path / "MOSAIC.GR4");
-  std::vector<std::string> second = makeDefaultDrive(d.path);
+  std::vector<std::string> second = makeDefaultDrive(d.path).written;
   EXPECT_EQ(second, std::vector<std::string>{"MOSAIC.GR4"});
   EXPECT_EQ(text(readBytes(d.path / "FRACTAL.GR4")), "edited");
   EXPECT_EQ(readBytes(d.path / "MOSAIC.GR4"), mosaic);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <sstream>
 
 #include "machine/charset/charset.h"
@@ -7,14 +9,8 @@
 #include "pictures/formats/palette.h"
 #include "pictures/formats/puzzle-file.h"
 #include "temp-dir.h"
+#include "tools/image-encode.h"
 #include "tools/import.h"
-
-#define STB_IMAGE_WRITE_STATIC
-#define STB_IMAGE_WRITE_IMPLEMENTATION
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
-#include <stb/stb_image_write.h>
-#pragma GCC diagnostic pop
 
 namespace tx::tools {
 namespace {
@@ -40,7 +36,9 @@ RgbImage quadrants(int w, int h) {
 }
 
 void writePng(const fs::path& p, const RgbImage& img) {
-  ASSERT_TRUE(stbi_write_png(p.string().c_str(), img.width, img.height, 3, img.rgb.data(), img.width * 3));
+  std::vector<uint8_t> png = encodePng(img);
+  ASSERT_FALSE(png.empty());
+  writeBytes(p, png);
 }
 
 struct Outcome {
@@ -218,8 +216,9 @@ TEST(Import, IntroLinesAreWrittenInShiftJis) {
   std::vector<uint8_t> b = readBytes(d.path / "A" / "A.DAT");
   std::string text(b.begin(), b.end());
   EXPECT_EQ(text.substr(0, 8), machine::utf8ToSjis("夏の海") + "\r\n");
-  // The comma would split the line in two when the game reads it.
-  EXPECT_EQ(game::parseIntro(text), (std::vector<std::string>{machine::utf8ToSjis("夏の海"), machine::utf8ToSjis("青い空， 白い雲")}));
+  // The line with a comma is quoted, so that the comma does not split it in two.
+  EXPECT_EQ(text.substr(8), "\"" + machine::utf8ToSjis("青い空, 白い雲") + "\"\r\n");
+  EXPECT_EQ(game::parseIntro(text), (std::vector<std::string>{machine::utf8ToSjis("夏の海"), machine::utf8ToSjis("青い空, 白い雲")}));
 
   Outcome wave = run({"--force", "--intro", "夕暮れ〜", (d.path / "a.png").string()}, d.path / "A");
   ASSERT_EQ(wave.status, 0) << wave.err;
@@ -247,6 +246,52 @@ TEST(Import, EveryDitherWritesAPuzzleOfThePicture) {
     EXPECT_EQ(shownAt(d.path / "Q.GR4", 10, 10), (game::PaletteEntry{15, 0, 0})) << dither;
     EXPECT_EQ(shownAt(d.path / "Q.GR4", 350, 10), (game::PaletteEntry{0, 15, 0})) << dither;
     EXPECT_EQ(shownAt(d.path / "Q.GR4", 10, 350), (game::PaletteEntry{0, 0, 15})) << dither;
+  }
+}
+
+TEST(Import, APictureOfThePuzzleSizeInSixteenColoursComesThroughPixelForPixel) {
+  // Fine detail that any resampling filter would blur, in 16 colours the hardware holds.
+  RgbImage img = RgbImage::blank(360, 360);
+  for (int y = 0; y < 360; ++y)
+    for (int x = 0; x < 360; ++x) {
+      const int k = (x / 3 + (y / 5) * 7) % 16;
+      uint8_t* p = img.at(x, y);
+      p[0] = expand4((k & 3) * 5), p[1] = expand4((k >> 2) * 5), p[2] = expand4(15 - k);
+    }
+  TempDir d;
+  writePng(d.path / "exact.png", img);
+  writeBytes(d.path / "exact.bmp", encodeBmp(img));
+  for (const char* file : {"exact.png", "exact.bmp"}) {
+    TempDir drive;
+    Outcome r = run({"--dither", "none", (d.path / file).string()}, drive.path);
+    ASSERT_EQ(r.status, 0) << file << ": " << r.err;
+    auto data = game::decodePuzzleRecords(readBytes(drive.path / "EXACT.GR4"));
+    ASSERT_TRUE(data) << file;
+    int wrong = 0;
+    for (int y = 0; y < 360; ++y)
+      for (int x = 0; x < 360; ++x) {
+        const game::PaletteEntry e = data->palette.entry[size_t(data->picture.pixel(x, y))];
+        const uint8_t* p = img.at(x, y);
+        wrong += expand4(e.red) != p[0] || expand4(e.green) != p[1] || expand4(e.blue) != p[2];
+      }
+    EXPECT_EQ(wrong, 0) << file;
+  }
+}
+
+TEST(Import, WhatIsNoPictureFileIsRefusedBeforeItIsRead) {
+  TempDir d;
+  fs::create_directory(d.path / "folder.png");
+  ASSERT_EQ(::mkfifo((d.path / "pipe.png").c_str(), 0644), 0);
+  struct Case {
+    std::string image, reason;
+  };
+  for (const Case& c : {Case{(d.path / "folder.png").string(), "a folder, not a picture"},
+                        Case{(d.path / "pipe.png").string(), "not a regular file"}, Case{"/dev/zero", "not a regular file"}}) {
+    TempDir drive;
+    Outcome r = run({c.image}, drive.path);
+    EXPECT_EQ(r.status, 1) << c.image;
+    EXPECT_EQ(r.err, "tesserix-import: " + c.image + ": " + c.reason + "\n") << c.image;
+    EXPECT_TRUE(fs::is_empty(drive.path)) << c.image;
   }
 }
 

@@ -1,0 +1,54 @@
+// The importer's decode path: any bytes as an image file, decoded (PNG, JPEG, BMP) and,
+// when they make a picture, cut and resampled to the puzzle's size.
+#include <string>
+
+#include "fuzz/fuzz-target.h"
+#include "tools/image-encode.h"
+#include "tools/image-file.h"
+#include "tools/import.h"
+
+namespace tx::fuzz {
+
+namespace {
+
+// Smaller than the importer's own limit, so that a run stays within the fuzzer's memory
+// and time; the limit itself is the same code either way.
+constexpr uint64_t kFuzzMaxPixels = uint64_t(4) << 20;
+
+tools::RgbImage scene(int w, int h) {
+  tools::RgbImage img = tools::RgbImage::blank(w, h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      uint8_t* p = img.at(x, y);
+      p[0] = uint8_t(x * 16), p[1] = uint8_t(y * 20), p[2] = uint8_t((x ^ y) * 9);
+    }
+  return img;
+}
+
+}  // namespace
+
+void runImageImport(std::span<const uint8_t> input) {
+  tools::RgbImage image;
+  std::string why;
+  const bool ok = tools::decodeImage(input, image, &why, kFuzzMaxPixels);
+  if (!ok) {
+    require(!why.empty(), "decode: refused without a reason");
+    require(image.rgb.empty(), "decode: refused but kept pixels");
+    return;
+  }
+  require(image.width >= 1 && image.height >= 1, "decode: an empty picture");
+  require(uint64_t(image.width) * uint64_t(image.height) <= kFuzzMaxPixels, "decode: a picture above the limit");
+  require(image.rgb.size() == size_t(image.width) * size_t(image.height) * 3, "decode: pixel buffer of the wrong size");
+  tools::ImportOptions options;
+  tools::RgbImage picture;
+  require(tools::preparePicture(image, options, picture, &why), "prepare: the centred block refused: " + why);
+  require(picture.width == 360 && picture.height == 360 && picture.rgb.size() == 360u * 360u * 3, "prepare: not 360 by 360");
+}
+
+std::vector<Bytes> seedsImageImport() {
+  const tools::RgbImage small = scene(16, 12), square = scene(24, 24);
+  return {tools::encodePng(small), tools::encodePng(square, true), tools::encodeJpeg(small, 90),
+          tools::encodeJpeg(square, 75, true), tools::encodeBmp(small), tools::encodeBmp(scene(5, 3))};
+}
+
+}  // namespace tx::fuzz

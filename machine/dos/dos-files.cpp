@@ -36,11 +36,21 @@ DosError refusalError(dosname::Refusal r, DosError nameError) {
 
 // ---- The listing of a drive ----
 
-DosError Dos::Impl::listDrive(uint8_t drive, std::vector<DirEntry>& out) const {
-  out.clear();
+DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) const {
+  out = nullptr;
   if (DosError e = driveError(drive); e != DosError::None) return e;
+  Listing& kept = listings[drive];
+  const auto& folder = drives[drive].folder;
+  const size_t programs = drive == 0 ? m.programs.count() : 0;
+  const uint64_t version = host.folderVersion(folder);
+  if (version != 0 && kept.version == version && kept.programs == programs && kept.folder == folder) {
+    out = &kept.entries;
+    return DosError::None;
+  }
+  kept.version = 0;
+  kept.entries.clear();
   std::vector<HostFiles::Entry> found;
-  if (DosError e = host.list(drives[drive].folder, found); e != DosError::None) return e;
+  if (DosError e = host.list(folder, found); e != DosError::None) return e;
   std::map<std::string, DirEntry> byName;
   for (auto& f : found) {
     auto name = dosname::fromHost(f.hostName);
@@ -64,8 +74,12 @@ DosError Dos::Impl::listDrive(uint8_t drive, std::vector<DirEntry>& out) const {
       byName[name] = DirEntry{name, "", p->fileSize, kReadOnly, kProgramDate, kProgramTime};
     }
   }
-  out.reserve(byName.size());
-  for (auto& [n, e] : byName) out.push_back(std::move(e));
+  kept.entries.reserve(byName.size());
+  for (auto& [n, e] : byName) kept.entries.push_back(std::move(e));
+  kept.version = version;
+  kept.folder = folder;
+  kept.programs = programs;
+  out = &kept.entries;
   return DosError::None;
 }
 
@@ -76,13 +90,14 @@ DosError Dos::Impl::resolve(std::string_view text, DosError nameError, Resolved&
   DosError de = driveError(drive);
   if (de == DosError::InvalidDrive) return DosError::PathNotFound;
   if (de != DosError::None) return de;
-  std::vector<DirEntry> list;
+  const std::vector<DirEntry>* list = nullptr;
   if (DosError e = listDrive(uint8_t(drive), list); e != DosError::None) return e;
   out.drive = uint8_t(drive);
   out.name = r.parsed.name;
   out.entry.reset();
-  for (auto& e : list)
-    if (e.name == out.name) out.entry = e;
+  auto it = std::lower_bound(list->begin(), list->end(), out.name,
+                             [](const DirEntry& e, const std::string& n) { return e.name < n; });
+  if (it != list->end() && it->name == out.name) out.entry = *it;
   return DosError::None;
 }
 
@@ -306,13 +321,13 @@ DosError Dos::Impl::startSearch(std::string_view pattern, uint8_t attributes, Se
 DosResult<Dos::FindEntry> Dos::Impl::continueSearch(Search& s) const {
   // A search for the volume label alone finds none: the drives have no labels.
   if (s.attributes == kVolume) return {{}, DosError::NoMoreFiles};
-  std::vector<DirEntry> list;
+  const std::vector<DirEntry>* list = nullptr;
   if (DosError e = listDrive(s.drive, list); e != DosError::None) return {{}, e};
   // Going on from the name found last (not from a count) keeps a search that deletes
   // what it finds from skipping names.
-  auto it = std::upper_bound(list.begin(), list.end(), s.last,
+  auto it = std::upper_bound(list->begin(), list->end(), s.last,
                              [](const std::string& n, const DirEntry& e) { return n < e.name; });
-  for (; it != list.end(); ++it) {
+  for (; it != list->end(); ++it) {
     if (!dosname::matches(s.pattern, dosname::pack(it->name))) continue;
     s.last = it->name;
     return {FindEntry{it->name, it->size, it->attributes, it->date, it->time}};

@@ -33,8 +33,18 @@ struct Dos::Impl {
     uint8_t attributes = 0;
     uint16_t date = 0, time = 0;
   };
-  // The drive's files sorted by name, built-in programs included on the boot drive.
-  DosError listDrive(uint8_t drive, std::vector<DirEntry>& out) const;
+  // The drive's files sorted by name, built-in programs included on the boot drive. The
+  // listing stays valid until the next call.
+  DosError listDrive(uint8_t drive, const std::vector<DirEntry>*& out) const;
+  // Each drive's listing as last read, kept while the host vouches its folder unchanged,
+  // so a search stepping through a folder reads it once rather than at every step.
+  struct Listing {
+    uint64_t version = 0;  // the folder's, when read; 0: none kept
+    std::filesystem::path folder;
+    size_t programs = 0;
+    std::vector<DirEntry> entries;
+  };
+  mutable std::array<Listing, 26> listings{};
   // Resolves a file name to its drive and listing entry (if it exists). Refused names
   // give the error DOS gives for them; nameError is the one for a malformed name.
   struct Resolved {

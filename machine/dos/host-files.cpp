@@ -5,6 +5,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <sys/inotify.h>
+#define TX_HOST_WATCHES 1
+#endif
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -122,6 +127,86 @@ void packTime(time_t t, uint16_t& date, uint16_t& time) {
 }
 
 }  // namespace
+
+// The folders whose listings DOS keeps, and the host's word on changes to them.
+struct HostFiles::Watch {
+  struct Folder {
+    std::string path;
+    int wd = -1;
+    dev_t dev = 0;
+    ino_t ino = 0;
+    timespec mtime{}, ctime{};
+    uint64_t version = 0;  // 0: changed since last asked
+  };
+  int fd = -1;  // the host's change notices; -1 where it has none
+  bool tried = false;
+  uint64_t next = 1;
+  std::vector<Folder> folders;
+
+  ~Watch() {
+    if (fd >= 0) ::close(fd);
+  }
+#ifdef TX_HOST_WATCHES
+  // Not IN_CLOSE_WRITE: a file opened for writing and closed unwritten changes nothing,
+  // and each write that does is told as IN_MODIFY.
+  static constexpr uint32_t kMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_MODIFY | IN_ATTRIB |
+                                    IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+  // Marks every folder a notice is about as changed; a lost notice marks all.
+  void takeNotices() {
+    alignas(inotify_event) char buf[4096];
+    for (;;) {
+      const ssize_t n = ::read(fd, buf, sizeof buf);
+      if (n <= 0) return;
+      for (ssize_t at = 0; at < n;) {
+        const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
+        for (auto& f : folders)
+          if ((e->mask & IN_Q_OVERFLOW) || f.wd == e->wd) {
+            f.version = 0;
+            if (e->mask & IN_IGNORED) f.wd = -1;
+          }
+        at += ssize_t(sizeof(inotify_event) + e->len);
+      }
+    }
+  }
+  uint64_t versionOf(const std::string& path) {
+    if (!tried) {
+      tried = true;
+      fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    }
+    if (fd < 0) return 0;
+    takeNotices();
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
+    auto it = std::find_if(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == path; });
+    if (it == folders.end()) it = folders.insert(folders.end(), Folder{path});
+    auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if (it->wd < 0 || it->dev != st.st_dev || it->ino != st.st_ino || !same(it->mtime, st.st_mtim) ||
+        !same(it->ctime, st.st_ctim)) {
+      // Watched before it is listed, so whatever changes after the listing is told.
+      it->version = 0;
+      if (it->wd >= 0 && (it->dev != st.st_dev || it->ino != st.st_ino)) ::inotify_rm_watch(fd, it->wd);
+      it->wd = ::inotify_add_watch(fd, path.c_str(), kMask);
+      if (it->wd < 0) return 0;
+      it->dev = st.st_dev;
+      it->ino = st.st_ino;
+      it->mtime = st.st_mtim;
+      it->ctime = st.st_ctim;
+    }
+    if (it->version == 0) it->version = next++;
+    return it->version;
+  }
+#else
+  uint64_t versionOf(const std::string&) { return 0; }
+#endif
+};
+
+HostFiles::HostFiles() : watch_(std::make_unique<Watch>()) {}
+HostFiles::~HostFiles() = default;
+
+uint64_t HostFiles::folderVersion(const std::filesystem::path& folder) const {
+  if (refuse(false) != DosError::None) return 0;
+  return watch_->versionOf(folder.string());
+}
 
 HostFile& HostFile::operator=(HostFile&& o) noexcept {
   if (this != &o) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <span>
 #include <string>
 #include <system_error>
@@ -35,6 +36,11 @@ class HostFile {
 // link, so nothing here can reach outside a drive's folder.
 class HostFiles {
  public:
+  HostFiles();
+  ~HostFiles();
+  HostFiles(const HostFiles&) = delete;
+  HostFiles& operator=(const HostFiles&) = delete;
+
   // Failures a test can switch on, so that DOS's answers to a failing disk are real.
   struct Faults {
     Faults() = default;
@@ -68,6 +74,12 @@ class HostFiles {
   DosError folderStatus(const std::filesystem::path& folder) const;
   // The regular files directly inside folder (no links, no subfolders).
   DosError list(const std::filesystem::path& folder, std::vector<Entry>& out) const;
+  // A number that stays the same while nothing in folder changes: no entry made, removed
+  // or renamed, no file written, resized, stamped or given other permissions, by this
+  // program or another (the host tells of every change). 0 means a listing must be read
+  // anew: where the host cannot tell, the folder is gone, or the drive has no medium.
+  // Taken before the listing it vouches for, so a change while reading it is not missed.
+  uint64_t folderVersion(const std::filesystem::path& folder) const;
   // Opens an existing file, for reading or for reading and writing.
   DosError open(const std::filesystem::path& folder, const std::string& hostName, bool write,
                 HostFile& out) const;
@@ -105,6 +117,9 @@ class HostFiles {
   static bool isPlainName(const std::string& hostName);
 
  private:
+  struct Watch;
+  std::unique_ptr<Watch> watch_;
+
   DosError refuse(bool changes) const;
   // Whether hostName is one of the vanishing files: if so it is removed from the folder
   // now, and the caller fails as not found.

@@ -42,6 +42,7 @@ class ProgramRegistry {
   // Finds by "NAME", "NAME.COM" or "NAME.EXE", without regard to case.
   const Entry* find(const std::string& name) const;
   std::vector<const Entry*> all() const;
+  size_t count() const { return entries_.size(); }
 
  private:
   std::map<std::string, Entry> entries_;

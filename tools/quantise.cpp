@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <memory>
-#include <numeric>
+#include <span>
+
+#include "tools/quantise-steps.h"
 
 namespace tx::tools {
 
@@ -39,16 +41,10 @@ int nearest(const std::array<std::array<int, 3>, 16>& pal, int count, int r, int
 
 void orderedDither(const RgbImage& img, const std::array<std::array<int, 3>, 16>& pal, int count,
                    std::vector<uint8_t>& index) {
-  static constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-                                       {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-                                       {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-                                       {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-  // The spread of the threshold: about the gap between neighbouring palette colours.
-  constexpr int kSpread = 40;
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       const uint8_t* p = img.at(x, y);
-      int t = (kBayer[y & 7][x & 7] * 2 + 1 - 64) * kSpread / 128;
+      const int t = orderedDitherOffset(x, y);
       auto c = [&](int v) { return std::clamp(v + t, 0, 255); };
       index[size_t(y) * size_t(img.width) + size_t(x)] = uint8_t(nearest(pal, count, c(p[0]), c(p[1]), c(p[2])));
     }
@@ -95,31 +91,14 @@ bool quantise(const RgbImage& image, Dither dither, Quantised& out, std::string*
   }
   const int count = std::clamp<int>(int(lp->count), 1, 16);
   std::array<std::array<int, 3>, 16> pal{};
+  std::array<game::PaletteEntry, 16> grid{};
   for (int i = 0; i < count; ++i) {
     const liq_color& c = lp->entries[i];
-    pal[size_t(i)] = {expand4(snap4(c.r)), expand4(snap4(c.g)), expand4(snap4(c.b))};
+    grid[size_t(i)] = {uint8_t(snap4(c.r)), uint8_t(snap4(c.g)), uint8_t(snap4(c.b))};
+    pal[size_t(i)] = {expand4(grid[size_t(i)].red), expand4(grid[size_t(i)].green), expand4(grid[size_t(i)].blue)};
   }
   if (dither == Dither::kOrdered) orderedDither(image, pal, count, index);
-
-  // Darkest first; unused entries (a picture of few colours) are black and sort first.
-  std::array<int, 16> order;
-  std::iota(order.begin(), order.end(), 0);
-  auto luma = [&](int i) {
-    if (i >= count) return -1;
-    return 2 * pal[size_t(i)][0] + 5 * pal[size_t(i)][1] + pal[size_t(i)][2];
-  };
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return luma(a) < luma(b); });
-  std::array<uint8_t, 16> newIndex{};
-  out = Quantised{image.width, image.height, {}, {}};
-  for (int k = 0; k < 16; ++k) {
-    int i = order[size_t(k)];
-    newIndex[size_t(i)] = uint8_t(k);
-    if (i < count)
-      out.palette.entry[size_t(k)] = {uint8_t(pal[size_t(i)][0] / 17), uint8_t(pal[size_t(i)][1] / 17),
-                                      uint8_t(pal[size_t(i)][2] / 17)};
-  }
-  out.index.resize(pixels);
-  for (size_t i = 0; i < pixels; ++i) out.index[i] = newIndex[index[i] & 15];
+  out = darkestFirst(image.width, image.height, std::span(grid).first(size_t(count)), index);
   return true;
 }
 

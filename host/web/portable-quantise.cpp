@@ -4,8 +4,9 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <numeric>
 #include <vector>
+
+#include "tools/quantise-steps.h"
 
 namespace tx::web {
 
@@ -224,18 +225,12 @@ void floydSteinberg(const RgbImage& img, const Palette& pal, std::vector<uint8_t
   }
 }
 
-// The desktop importer's ordered dither: an 8x8 Bayer threshold about as wide as the gap
-// between neighbouring palette colours.
+// The desktop importer's ordered dither, matched in CIELAB.
 void orderedDither(const RgbImage& img, const Palette& pal, std::vector<uint8_t>& index) {
-  static constexpr int kBayer[8][8] = {{0, 32, 8, 40, 2, 34, 10, 42},  {48, 16, 56, 24, 50, 18, 58, 26},
-                                       {12, 44, 4, 36, 14, 46, 6, 38}, {60, 28, 52, 20, 62, 30, 54, 22},
-                                       {3, 35, 11, 43, 1, 33, 9, 41},  {51, 19, 59, 27, 49, 17, 57, 25},
-                                       {15, 47, 7, 39, 13, 45, 5, 37}, {63, 31, 55, 23, 61, 29, 53, 21}};
-  constexpr int kSpread = 40;
   for (int y = 0; y < img.height; ++y)
     for (int x = 0; x < img.width; ++x) {
       const uint8_t* p = img.at(x, y);
-      int t = (kBayer[y & 7][x & 7] * 2 + 1 - 64) * kSpread / 128;
+      const int t = tools::orderedDitherOffset(x, y);
       Colour c;
       for (int k = 0; k < 3; ++k) c[size_t(k)] = std::clamp(p[k] + t, 0, 255);
       index[size_t(y) * size_t(img.width) + size_t(x)] = uint8_t(pal.nearest(toLab(c)));
@@ -274,27 +269,10 @@ bool portableQuantise(const RgbImage& image, Dither dither, tools::Quantised& ou
       break;
   }
 
-  // Darkest first, as the desktop importer orders them; unused entries are black and
-  // sort first.
-  const int count = int(pal.rgb.size());
-  std::array<int, kColours> order;
-  std::iota(order.begin(), order.end(), 0);
-  auto luma = [&](int i) {
-    if (i >= count) return -1.0;
-    return 2 * pal.rgb[size_t(i)][0] + 5 * pal.rgb[size_t(i)][1] + pal.rgb[size_t(i)][2];
-  };
-  std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return luma(a) < luma(b); });
-  std::array<uint8_t, kColours> newIndex{};
-  out = tools::Quantised{image.width, image.height, {}, {}};
-  for (int k = 0; k < kColours; ++k) {
-    const int i = order[size_t(k)];
-    newIndex[size_t(i)] = uint8_t(k);
-    if (i < count)
-      out.palette.entry[size_t(k)] = {uint8_t(pal.rgb[size_t(i)][0] / 17), uint8_t(pal.rgb[size_t(i)][1] / 17),
-                                      uint8_t(pal.rgb[size_t(i)][2] / 17)};
-  }
-  out.index.resize(pixels);
-  for (size_t i = 0; i < pixels; ++i) out.index[i] = newIndex[index[i] & 15];
+  // The palette's colours lie on the grid (multiples of 17).
+  std::vector<game::PaletteEntry> grid;
+  for (const Colour& c : pal.rgb) grid.push_back({uint8_t(c[0] / 17), uint8_t(c[1] / 17), uint8_t(c[2] / 17)});
+  out = tools::darkestFirst(image.width, image.height, grid, index);
   return true;
 }
 

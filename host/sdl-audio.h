@@ -2,9 +2,8 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <vector>
 
-#include "host/tone-synth.h"
+#include "host/beeper-stream.h"
 
 namespace tx::machine {
 class Machine;
@@ -16,7 +15,7 @@ namespace tx::host {
 // passes, so the queue stays near its starting latency.
 class AudioOut {
  public:
-  static constexpr int kRate = 48000;
+  static constexpr int kRate = BeeperStream::kRate;
 
   // volume 0..100. Without an audio device the machine simply runs silent.
   AudioOut(int volume);
@@ -34,12 +33,7 @@ class AudioOut {
 
  private:
   SDL_AudioDeviceID dev_ = 0;
-  ToneSynth synth_{kRate};
-  float amplitude_ = 0;
-  bool started_ = false;
-  uint64_t renderedUs_ = 0;  // machine time rendered so far
-  double samplePos_ = 0;     // samples owed, with the fraction carried
-  std::vector<float> buf_;
+  BeeperStream stream_;
 };
 
 }  // namespace tx::host

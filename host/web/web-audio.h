@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/tone-synth.h"
+#include "host/beeper-stream.h"
 
 namespace tx::machine {
 class Machine;
@@ -16,7 +16,7 @@ namespace tx::web {
 // click or key), the pieces are let go of.
 class WebAudioOut {
  public:
-  static constexpr int kRate = 48000;
+  static constexpr int kRate = host::BeeperStream::kRate;
   static constexpr size_t kPiece = 1024;
 
   explicit WebAudioOut(int volume);
@@ -24,11 +24,7 @@ class WebAudioOut {
   void pump(machine::Machine& m, uint64_t uptoUs);
 
  private:
-  host::ToneSynth synth_{kRate};
-  bool started_ = false;
-  uint64_t renderedUs_ = 0;
-  double samplePos_ = 0;
-  std::vector<float> buf_;
+  host::BeeperStream stream_;
   std::vector<float> piece_;
 };
 

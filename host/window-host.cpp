@@ -11,7 +11,6 @@
 #include "host/script-player.h"
 #include "host/sdl-keys.h"
 #include "host/trace-log.h"
-#include "machine/charset/charset.h"
 #include "machine/machine.h"
 #include "machine/video-out.h"
 
@@ -21,9 +20,6 @@ namespace {
 
 constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
 constexpr char kTitle[] = "Tesserix";
-// Falling further behind than this (a slow host, a stopped process) is forgiven rather
-// than caught up at full speed.
-constexpr uint64_t kMaxLagUs = 250'000;
 // Machine time may run this far ahead of host time before the host sleeps: an idle
 // keyboard poll costs 12 ms of machine time, and sleeping after two of them rather than
 // after each halves the wake-ups (and the CPU an idle window costs). Input ends a sleep
@@ -31,8 +27,6 @@ constexpr uint64_t kMaxLagUs = 250'000;
 // time.
 constexpr uint64_t kSleepAfterUs = 20'000;
 constexpr uint64_t kLongestSleepUs = 30'000;
-// How far the sound is rendered ahead of host time.
-constexpr uint64_t kAudioLeadUs = 20'000;
 // Host events are taken at most this often at the program's polls.
 constexpr uint64_t kPumpEveryUs = 4'000;
 // Machine time between two looks at whether the screen changed.
@@ -191,7 +185,7 @@ void WindowHost::attach(machine::Machine& m, ScriptPlayer* player, TraceLog* tra
   player_ = player;
   trace_ = trace;
   recorder_ = recorder;
-  paced_ = false;
+  pace_.restart();
   composer_.invalidate();
 }
 
@@ -239,26 +233,15 @@ void WindowHost::showHostCursor(bool show) {
 
 void WindowHost::pace() {
   machine::Machine& m = *m_;
-  uint64_t host = hostUs();
-  uint64_t mach = m.clock.now();
-  if (!paced_ || mach < baseMachineUs_) {
-    paced_ = true;
-    baseHostUs_ = host;
-    baseMachineUs_ = mach;
-  }
+  const uint64_t mach = m.clock.now();
+  pace_.begin(hostUs(), mach);
   bool sleeping = false;
   for (;;) {
-    host = hostUs();
-    uint64_t hostSpan = host - baseHostUs_;
-    uint64_t machSpan = mach - baseMachineUs_;
-    if (hostSpan > machSpan + kMaxLagUs) {
-      baseHostUs_ = host - machSpan;
-      hostSpan = machSpan;
-    }
-    if (audio_) audio_->pump(m, baseMachineUs_ + hostSpan + kAudioLeadUs);
+    const uint64_t host = hostUs();
+    const auto [ahead, soundUpToUs] = pace_.step(host, mach);
+    if (audio_) audio_->pump(m, soundUpToUs);
     presentIfDue(false);
-    if (machSpan <= hostSpan) return;
-    uint64_t ahead = machSpan - hostSpan;
+    if (ahead == 0) return;
     if (ahead < kSleepAfterUs && !sleeping) return;  // carried to the next poll
     sleeping = true;
     if (ahead < 1000) return;  // below the sleep granularity
@@ -310,7 +293,7 @@ bool WindowHost::pumpEvents() {
     input = input || isInput(e);
     handle(e);
   }
-  if (m_) typed_.flush(m_->keyboard);
+  if (m_) input_.typed().flush(m_->keyboard);
   if (m_)
     for (uint8_t k : gamepads_.repeats(hostUs())) m_->keyboard.keyDown(k);
   // Destroyed by another client rather than closed: the same end.
@@ -361,21 +344,10 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
   const auto mapped = mappedKey(sc);
   const auto key = mapped ? mapped : pc98KeyFor(sc);
   if (!key) return;
-  if (down) {
-    // Modifiers do not repeat on the PC-98; other keys repeat as the host repeats them.
-    bool modifier = *key >= machine::scan::kShift;
-    if (e.repeat && modifier) return;
-    held_.insert(*key);
-    // A character key waits for the text it types (in this same batch of events); one
-    // the player put on another key is that key, whatever the host types with it.
-    if (!mapped && TypedKeys::typesCharacter(*key) && !(mod & (KMOD_CTRL | KMOD_LALT))) {
-      typed_.press(*key);
-      return;
-    }
-    m.keyboard.keyDown(*key);
-  } else if (held_.erase(*key) && !padHeld_.count(*key)) {
-    m.keyboard.keyUp(*key);
-  }
+  // A character key waits for the text it types (in this same batch of events); one the
+  // player put on another key is that key, whatever the host types with it.
+  if (down) input_.keyDown(m.keyboard, *key, e.repeat, !mapped && !(mod & (KMOD_CTRL | KMOD_LALT)));
+  else input_.keyUp(m.keyboard, *key, padHeld_.count(*key) != 0);
 }
 
 bool WindowHost::onHotkey(const SDL_KeyboardEvent& e) {
@@ -413,7 +385,7 @@ void WindowHost::onGamepadKeys(const std::vector<Gamepads::KeyChange>& changes) 
     if (c.down) {
       padHeld_.insert(c.scan);
       m_->keyboard.keyDown(c.scan);
-    } else if (padHeld_.erase(c.scan) && !held_.count(c.scan)) {
+    } else if (padHeld_.erase(c.scan) && !input_.holds(c.scan)) {
       // Still held on the keyboard: the key stays down.
       m_->keyboard.keyUp(c.scan);
     }
@@ -430,21 +402,12 @@ void WindowHost::toggleMute() {
 
 void WindowHost::onText(const SDL_TextInputEvent& e) {
   std::string_view text(e.text);
-  if (typed_.text(m_->keyboard, text)) return;
+  if (input_.typed().text(m_->keyboard, text)) return;
   // Other ASCII arrives through the key matrix; only what an input method composes
   // comes here.
   if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
     return;
-  // Character by character, so one with no Shift-JIS form is left out, not typed as "?".
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    bool ok = false;
-    std::string sjis = machine::utf8ToSjis(text.substr(i, n), &ok);
-    i += n;
-    if (!ok) continue;
-    for (char b : sjis) m_->keyboard.typeByte(static_cast<uint8_t>(b));
-  }
+  typeComposed(m_->keyboard, text);
 }
 
 void WindowHost::onMotion(const SDL_MouseMotionEvent& e) {
@@ -489,19 +452,14 @@ void WindowHost::onButton(const SDL_MouseButtonEvent& e) {
   if (down) warpsOff_ = false;
   if (seamless() && insideWindow(e.x, e.y))
     pointer_.setTarget({std::clamp(e.x, 0, kW - 1), std::clamp(e.y, 0, kH - 1)});
-  if (e.button == SDL_BUTTON_LEFT) leftHold_.change(down, m_->clock.now());
-  if (e.button == SDL_BUTTON_RIGHT) rightHold_.change(down, m_->clock.now());
+  if (e.button == SDL_BUTTON_LEFT || e.button == SDL_BUTTON_RIGHT)
+    input_.button(e.button == SDL_BUTTON_LEFT, down, m_->clock.now());
   feedButtons();
 }
 
 void WindowHost::feedButtons() {
-  const uint64_t now = m_->clock.now();
   // Seamless, a click happens where the host pointer is, once the driver's is there too.
-  const bool ready = !seamless() || pointer_.settled();
-  for (auto [hold, fed] : {std::pair{&leftHold_, &m_->mouseFeed.left}, std::pair{&rightHold_, &m_->mouseFeed.right}}) {
-    const bool before = hold->down();
-    if (hold->update(now, ready) != before) *fed = hold->down();
-  }
+  input_.feedButtons(*m_, !seamless() || pointer_.settled());
 }
 
 void WindowHost::onWindow(const SDL_WindowEvent& e) {
@@ -548,17 +506,9 @@ void WindowHost::onPointerSet(int x, int y) {
   SDL_WarpMouseInWindow(window_, wx, wy);
 }
 
-bool WindowHost::mouseAttached() const { return m_ && m_->config().mouse != machine::MouseKind::None; }
+bool WindowHost::mouseAttached() const { return host::mouseAttached(m_); }
 
-bool WindowHost::seamless() const {
-  if (!m_ || captured_) return false;
-  switch (settings_.mouseMode) {
-    case MouseMode::Seamless: return true;
-    case MouseMode::Capture: return false;
-    case MouseMode::Auto: return mouseDriverPresent(*m_);
-  }
-  return false;
-}
+bool WindowHost::seamless() const { return m_ && !captured_ && seamlessMode(settings_.mouseMode, *m_); }
 
 void WindowHost::setCaptured(bool on) {
   if (on == captured_) return;
@@ -567,22 +517,15 @@ void WindowHost::setCaptured(bool on) {
   captured_ = on;
   noteUntilUs_ = 0;
   setTitle(stateTitle());
-  leftHold_.reset();
-  rightHold_.reset();
-  if (m_) m_->mouseFeed.left = m_->mouseFeed.right = false;
+  input_.releaseButtons(m_);
 }
 
 void WindowHost::releaseInputs() {
   if (!m_) return;
-  for (uint8_t k : held_) m_->keyboard.keyUp(k);
-  held_.clear();
+  input_.releaseAll(*m_);
   gamepads_.releaseAll();
   for (uint8_t k : padHeld_) m_->keyboard.keyUp(k);
   padHeld_.clear();
-  typed_.clear();
-  leftHold_.reset();
-  rightHold_.reset();
-  m_->mouseFeed.left = m_->mouseFeed.right = false;
 }
 
 void WindowHost::presentIfDue(bool force) {

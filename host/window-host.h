@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "host/button-hold.h"
 #include "host/config.h"
+#include "host/host-input.h"
+#include "host/host-pace.h"
 #include "host/sdl-gamepad.h"
 #include "host/options.h"
 #include "host/sdl-audio.h"
 #include "host/seamless-pointer.h"
-#include "host/typed-keys.h"
 #include "host/x11-window-watch.h"
 #include "machine/host-link.h"
 #include "machine/video-out.h"
@@ -138,8 +138,7 @@ class WindowHost : public machine::HostLink {
   bool softwareRenderer_ = false;
   std::vector<machine::LineBand> shownBands_;  // in the texture, not yet drawn
 
-  bool paced_ = false;
-  uint64_t baseHostUs_ = 0, baseMachineUs_ = 0;
+  HostPace pace_;
 
   SeamlessPointer pointer_;
   bool captured_ = false;
@@ -150,9 +149,7 @@ class WindowHost : public machine::HostLink {
   // into the window or clicks there.
   bool warpsOff_ = false;
   SDL_Rect windowed_{};  // the window's place and size out of fullscreen
-  std::set<uint8_t> held_;  // PC-98 keys the host holds down
-  ButtonHold leftHold_, rightHold_;
-  TypedKeys typed_;
+  HeldInput input_;
   Gamepads gamepads_;
   std::set<uint8_t> padHeld_;  // PC-98 keys a gamepad holds down
   Recorder* recorder_ = nullptr;

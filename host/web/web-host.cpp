@@ -8,7 +8,6 @@
 #include "host/script-player.h"
 #include "host/trace-log.h"
 #include "host/web/web-keys.h"
-#include "machine/charset/charset.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
 #include "machine/video-out.h"
@@ -19,15 +18,11 @@ namespace {
 
 constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
 constexpr const char* kCanvas = "#screen";
-// Falling further behind than this (a slow device, a tab in the background) is forgiven
-// rather than caught up at full speed.
-constexpr uint64_t kMaxLagUs = 250'000;
 // Machine time may run this far ahead of the page's clock before the program sleeps.
 constexpr uint64_t kSleepAfterUs = 10'000;
 // However busy the program, the page gets its turn this often (events, painting).
 constexpr uint64_t kYieldEveryUs = 16'000;
 constexpr uint64_t kFrameUs = 16'667;
-constexpr uint64_t kAudioLeadUs = 20'000;
 // A hidden page sleeps in long pieces and paints nothing.
 constexpr uint64_t kHiddenSleepUs = 100'000;
 // A program that sets the pointer this often holds it in place (the play's MOVE mode).
@@ -89,7 +84,7 @@ void WebHost::attach(machine::Machine& m, host::ScriptPlayer* player, host::Trac
   m_ = &m;
   player_ = player;
   trace_ = trace;
-  paced_ = false;
+  pace_.restart();
   composer_.invalidate();
 }
 
@@ -191,21 +186,14 @@ void WebHost::onPoll(bool idle) {
   if (steering()) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
   // A lock taken for a pinned pointer ends when the program lets the pointer go.
-  if (locked_ && lockAsked_ && seamlessMode() && !pinned() && !leftHold_.down() && !rightHold_.down()) {
+  if (locked_ && lockAsked_ && seamlessMode() && !pinned() && !input_.anyButtonDown()) {
     lockAsked_ = false;
     emscripten_exit_pointerlock();
   }
   pace();
 }
 
-bool WebHost::seamlessMode() const {
-  switch (mouseMode_) {
-    case host::MouseMode::Seamless: return true;
-    case host::MouseMode::Capture: return false;
-    case host::MouseMode::Auto: return m_ && host::mouseDriverPresent(*m_);
-  }
-  return false;
-}
+bool WebHost::seamlessMode() const { return m_ && host::seamlessMode(mouseMode_, *m_); }
 
 void WebHost::takeEvents() {
   if (events_.empty()) return;
@@ -226,26 +214,15 @@ void WebHost::takeEvents() {
       case Event::LockChange: onLockChange(e.down); break;
     }
   }
-  typed_.flush(m_->keyboard);
+  input_.typed().flush(m_->keyboard);
 }
 
 void WebHost::onKey(const Event& e) {
   machine::Machine& m = *m_;
-  if (e.down) {
-    // Modifiers do not repeat on the PC-98; other keys repeat as the browser repeats them.
-    const bool modifier = e.scan >= machine::scan::kShift;
-    if (e.repeat && modifier) return;
-    held_.insert(e.scan);
-    // A character key goes in as the character it types, as on the desktop.
-    if (host::TypedKeys::typesCharacter(e.scan) && !e.ctrl && !e.alt) {
-      typed_.press(e.scan);
-      if (!e.text.empty()) typed_.text(m.keyboard, e.text);
-      return;
-    }
-    m.keyboard.keyDown(e.scan);
-  } else if (held_.erase(e.scan)) {
-    m.keyboard.keyUp(e.scan);
-  }
+  if (!e.down) return input_.keyUp(m.keyboard, e.scan);
+  // A character key goes in as the character it types, as on the desktop.
+  if (input_.keyDown(m.keyboard, e.scan, e.repeat, !e.ctrl && !e.alt) && !e.text.empty())
+    input_.typed().text(m.keyboard, e.text);
 }
 
 void WebHost::typeText(std::string utf8) {
@@ -255,19 +232,7 @@ void WebHost::typeText(std::string utf8) {
   events_.push_back(std::move(ev));
 }
 
-void WebHost::onText(const Event& e) {
-  // Character by character, so one with no Shift-JIS form is left out, not typed as "?".
-  const std::string_view text = e.text;
-  for (size_t i = 0; i < text.size();) {
-    size_t n = 1;
-    while (i + n < text.size() && (static_cast<unsigned char>(text[i + n]) & 0xC0) == 0x80) ++n;
-    bool ok = false;
-    const std::string sjis = machine::utf8ToSjis(text.substr(i, n), &ok);
-    i += n;
-    if (!ok) continue;
-    for (char b : sjis) m_->keyboard.typeByte(static_cast<uint8_t>(b));
-  }
-}
+void WebHost::onText(const Event& e) { host::typeComposed(m_->keyboard, e.text); }
 
 void WebHost::onMotion(const Event& e) {
   if (!mouseAttached()) return;
@@ -285,9 +250,7 @@ void WebHost::onButton(const Event& e) {
     hostMouseSeen_ = true;
     pointer_.setTarget({e.x, e.y});
   }
-  const uint64_t now = m_->clock.now();
-  if (e.button == 0) leftHold_.change(e.down, now);
-  if (e.button == 2) rightHold_.change(e.down, now);
+  if (e.button == 0 || e.button == 2) input_.button(e.button == 0, e.down, m_->clock.now());
   feedButtons();
 }
 
@@ -298,23 +261,10 @@ void WebHost::onLockChange(bool locked) {
   EM_ASM({ if (Module.txLockChanged) Module.txLockChanged($0); }, locked);
 }
 
-void WebHost::feedButtons() {
-  const uint64_t now = m_->clock.now();
-  const bool ready = !steering() || pointer_.settled();
-  for (auto [hold, fed] : {std::pair{&leftHold_, &m_->mouseFeed.left}, std::pair{&rightHold_, &m_->mouseFeed.right}}) {
-    const bool before = hold->down();
-    if (hold->update(now, ready) != before) *fed = hold->down();
-  }
-}
+void WebHost::feedButtons() { input_.feedButtons(*m_, !steering() || pointer_.settled()); }
 
 void WebHost::releaseInputs() {
-  if (!m_) return;
-  for (uint8_t k : held_) m_->keyboard.keyUp(k);
-  held_.clear();
-  typed_.clear();
-  leftHold_.reset();
-  rightHold_.reset();
-  m_->mouseFeed.left = m_->mouseFeed.right = false;
+  if (m_) input_.releaseAll(*m_);
 }
 
 void WebHost::onPointerSet(int x, int y) {
@@ -330,7 +280,7 @@ void WebHost::onPointerSet(int x, int y) {
 
 bool WebHost::steering() const { return hostMouseSeen_ && seamless() && mouseAttached(); }
 
-bool WebHost::mouseAttached() const { return m_ && m_->config().mouse != machine::MouseKind::None; }
+bool WebHost::mouseAttached() const { return host::mouseAttached(m_); }
 
 bool WebHost::seamless() const { return m_ && !locked_ && seamlessMode(); }
 
@@ -341,25 +291,14 @@ bool WebHost::pinned() const {
 
 void WebHost::pace() {
   machine::Machine& m = *m_;
-  uint64_t host = hostUs();
   const uint64_t mach = m.clock.now();
-  if (!paced_ || mach < baseMachineUs_) {
-    paced_ = true;
-    baseHostUs_ = host;
-    baseMachineUs_ = mach;
-  }
+  pace_.begin(hostUs(), mach);
   bool sleeping = false;
   for (;;) {
-    host = hostUs();
-    uint64_t hostSpan = host - baseHostUs_;
-    const uint64_t machSpan = mach - baseMachineUs_;
-    if (hostSpan > machSpan + kMaxLagUs) {
-      baseHostUs_ = host - machSpan;
-      hostSpan = machSpan;
-    }
-    audio_->pump(m, baseMachineUs_ + hostSpan + kAudioLeadUs);
+    const uint64_t host = hostUs();
+    const auto [ahead, soundUpToUs] = pace_.step(host, mach);
+    audio_->pump(m, soundUpToUs);
     presentIfDue(false);
-    const uint64_t ahead = machSpan > hostSpan ? machSpan - hostSpan : 0;
     if (ahead < kSleepAfterUs && !sleeping) {
       // Behind or nearly level: run on, but never keep the page from its turn.
       if (host - yieldedAtUs_ >= kYieldEveryUs) {

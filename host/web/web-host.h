@@ -4,14 +4,13 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "host/button-hold.h"
+#include "host/host-input.h"
+#include "host/host-pace.h"
 #include "host/options.h"
 #include "host/seamless-pointer.h"
-#include "host/typed-keys.h"
 #include "host/web/web-audio.h"
 #include "machine/host-link.h"
 #include "machine/video-out.h"
@@ -109,17 +108,14 @@ class WebHost : public machine::HostLink {
   uint64_t yieldedAtUs_ = 0;
   bool hidden_ = false;
 
-  bool paced_ = false;
-  uint64_t baseHostUs_ = 0, baseMachineUs_ = 0;
+  host::HostPace pace_;
 
   host::SeamlessPointer pointer_;
   bool hostMouseSeen_ = false;
   bool locked_ = false;
   bool lockAsked_ = false;
   std::deque<uint64_t> pinTimes_;  // machine times the program set the pointer, lately
-  std::set<uint8_t> held_;
-  host::ButtonHold leftHold_, rightHold_;
-  host::TypedKeys typed_;
+  host::HeldInput input_;
 };
 
 }  // namespace tx::web

@@ -15,9 +15,9 @@
 #include <sstream>
 #include <system_error>
 
-#include "driver/ptrdrv.h"
 #include "host/data-dirs.h"
 #include "host/headless-host.h"
+#include "host/machine-setup.h"
 #include "host/options.h"
 #include "host/screen-file.h"
 #include "host/script-player.h"
@@ -28,7 +28,6 @@
 #include "host/window-host.h"
 #endif
 #include "machine/machine.h"
-#include "shell/program/tesserix.h"
 #include "tools/default-drive.h"
 
 namespace tx::host {
@@ -130,13 +129,6 @@ std::optional<std::string> readScript(const fs::path& file, std::string& text) {
   return why;
 }
 
-std::tm hostLocalTime() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
-}
-
 #ifndef __EMSCRIPTEN__
 // The window's settings: the command line over the config file over the defaults.
 WindowSettings windowSettings(const Options& o, const Config& c) {
@@ -230,18 +222,13 @@ int runTesserix(std::span<const std::string> args) {
   }
 #endif
 
-  machine::MachineConfig config;
-  for (const auto& d : o.drives) config.drives.push_back({d.letter, d.folder});
-  config.mouse = o.mouse;
-  config.bootTime = o.clock ? *o.clock : scriptClock ? *scriptClock : hostLocalTime();
-  config.virtualTime = o.headless;
+  const machine::MachineConfig config = machineConfig(o, scriptClock, o.headless);
 
   int code = 0;
   std::string failure;
   {
     machine::Machine m(config);
-    driver::registerPtrdrv(m);
-    game::registerTesserix(m);
+    registerPrograms(m);
 
     std::unique_ptr<ScriptPlayer> player;
     if (o.headless || !lines.empty()) player = std::make_unique<ScriptPlayer>(m, std::move(lines));

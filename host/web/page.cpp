@@ -2,21 +2,19 @@
 
 #include <emscripten.h>
 
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <sstream>
 
-#include "driver/ptrdrv.h"
+#include "host/machine-setup.h"
 #include "host/options.h"
 #include "host/script-player.h"
 #include "host/text-dump.h"
 #include "host/web/web-host.h"
 #include "machine/machine.h"
 #include "platform/formats/dos-name.h"
-#include "shell/program/tesserix.h"
 #include "tools/default-drive.h"
 #include "tools/import.h"
 
@@ -34,13 +32,6 @@ machine::Machine* g_machine = nullptr;
 WebHost* g_host = nullptr;
 fs::path g_driveA = kStoredDriveA;
 std::string g_answer;
-
-std::tm localNow() {
-  std::time_t t = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&t, &tm);
-  return tm;
-}
 
 std::optional<std::string> readFile(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
@@ -93,18 +84,14 @@ int runPage(std::span<const std::string> args) {
     }
   }
 
-  machine::MachineConfig config;
-  for (const auto& d : o.drives) config.drives.push_back({d.letter, d.folder});
-  config.mouse = o.mouse;
-  config.bootTime = o.clock ? *o.clock : localNow();
-  config.virtualTime = false;
+  // The page takes no clock from its script: --clock, else the host's time.
+  const machine::MachineConfig config = host::machineConfig(o, std::nullopt, false);
 
   int code = 0;
   std::string failure;
   {
     machine::Machine m(config);
-    driver::registerPtrdrv(m);
-    game::registerTesserix(m);
+    host::registerPrograms(m);
     std::unique_ptr<host::ScriptPlayer> player;
     if (!lines.empty()) player = std::make_unique<host::ScriptPlayer>(m, std::move(lines));
     WebHost host(o.volume.value_or(50), o.mouseMode.value_or(host::MouseMode::Auto));

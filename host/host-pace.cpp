@@ -23,7 +23,8 @@ HostPace::Step HostPace::step(uint64_t hostUs, uint64_t machineUs) {
     baseHostUs_ = hostUs - machSpan;
     hostSpan = machSpan;
   }
-  return {machSpan > hostSpan ? machSpan - hostSpan : 0, baseMachineUs_ + hostSpan + kAudioLeadUs};
+  return {machSpan > hostSpan ? machSpan - hostSpan : 0, baseMachineUs_ + hostSpan + kAudioLeadUs,
+          baseMachineUs_ + hostSpan};
 }
 
 }  // namespace tx::host

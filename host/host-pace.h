@@ -12,6 +12,7 @@ class HostPace {
   struct Step {
     uint64_t aheadUs;      // machine time ahead of host time; 0 when level or behind
     uint64_t soundUpToUs;  // the machine time the sound is due up to, a little ahead
+    uint64_t nowUs;        // the machine time that stands for host time now
   };
 
   // The clocks start again at the next pace (a machine attached).

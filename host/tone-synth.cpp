@@ -1,5 +1,6 @@
 #include "host/tone-synth.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tx::host {
@@ -26,6 +27,12 @@ void ToneSynth::render(std::span<const machine::ToneSegment> segments, uint64_t 
   const double rampStep = 1.0 / (kRampSeconds * rate_);
   // About 3 Hz: far below any tone, so square waves keep their shape.
   const double dcPole = 1.0 - 2.0 * 3.14159265358979 * 3.0 / rate_;
+  // Silence that has settled stays silence: an idle program costs no filtering.
+  if (segments.empty() && hz_ == 0 && dcIn_ == 0 && std::abs(dcOut_) < 1e-9) {
+    dcOut_ = 0;
+    std::fill(out.begin(), out.end(), 0.0f);
+    return;
+  }
   size_t seg = 0;
   for (size_t i = 0; i < out.size(); ++i) {
     const double t = double(fromUs) + double(i) * usPerSample;

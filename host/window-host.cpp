@@ -27,13 +27,18 @@ constexpr char kTitle[] = "Tesserix";
 // time.
 constexpr uint64_t kSleepAfterUs = 20'000;
 constexpr uint64_t kLongestSleepUs = 30'000;
+// With no tone sounding or to come, no sound can run dry: the host lets the machine run
+// on further and sleeps longer (four idle polls), halving the wake-ups again. What is
+// drawn meanwhile still shows within three frames of its time.
+constexpr uint64_t kQuietSleepAfterUs = 40'000;
+constexpr uint64_t kQuietLongestSleepUs = 50'000;
 // Host events are taken at most this often at the program's polls.
 constexpr uint64_t kPumpEveryUs = 4'000;
 // Machine time between two looks at whether the screen changed.
 constexpr uint64_t kFrameCheckUs = 1'000;
 // How far ahead of host time a program may run on after input woke it from a sleep
 // (more than the lead it sleeps at, plus one idle poll).
-constexpr uint64_t kWakeAheadUs = 40'000;
+constexpr uint64_t kWakeAheadUs = 64'000;
 // How long a note (a screenshot saved) stays in the window title.
 constexpr uint64_t kNoteUs = 4'000'000;
 
@@ -238,15 +243,16 @@ void WindowHost::pace() {
   bool sleeping = false;
   for (;;) {
     const uint64_t host = hostUs();
-    const auto [ahead, soundUpToUs] = pace_.step(host, mach);
+    const auto [ahead, soundUpToUs, nowUs] = pace_.step(host, mach);
     if (audio_) audio_->pump(m, soundUpToUs);
     presentIfDue(false);
     if (ahead == 0) return;
-    if (ahead < kSleepAfterUs && !sleeping) return;  // carried to the next poll
+    const bool quiet = m.beeper.busyUntil() <= nowUs;
+    if (ahead < (quiet ? kQuietSleepAfterUs : kSleepAfterUs) && !sleeping) return;  // carried to the next poll
     sleeping = true;
     if (ahead < 1000) return;  // below the sleep granularity
     // The sound card holds 50 ms of queued sound, more than the longest sleep.
-    uint64_t waitUs = std::min(ahead, kLongestSleepUs);
+    uint64_t waitUs = std::min(ahead, quiet ? kQuietLongestSleepUs : kLongestSleepUs);
     if (framePending_) waitUs = std::min(waitUs, std::max<uint64_t>(presentAllowedUs_ - std::min(host, presentAllowedUs_), 1000));
     // A key or a click ends the sleep: the program takes it at once, a little ahead of
     // host time, and later sleeps make that up, so its pace stays what it was.

@@ -296,7 +296,8 @@ void WebHost::pace() {
   bool sleeping = false;
   for (;;) {
     const uint64_t host = hostUs();
-    const auto [ahead, soundUpToUs] = pace_.step(host, mach);
+    const auto [ahead, soundUpToUs, nowUs] = pace_.step(host, mach);
+    (void)nowUs;
     audio_->pump(m, soundUpToUs);
     presentIfDue(false);
     if (ahead < kSleepAfterUs && !sleeping) {

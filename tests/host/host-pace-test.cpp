@@ -28,6 +28,7 @@ TEST(HostPace, MachineTimeAgainstHostTimeWithAGreatLagForgiven) {
     const HostPace::Step s = pace.step(c.host, c.mach);
     EXPECT_EQ(s.aheadUs, c.ahead) << c.what;
     EXPECT_EQ(s.soundUpToUs, c.sound) << c.what;
+    EXPECT_EQ(s.nowUs, c.sound - 20'000) << c.what;
   }
 }
 

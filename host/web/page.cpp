@@ -73,10 +73,15 @@ int runPage(std::span<const std::string> args) {
     if (d.letter != 'A') continue;
     g_driveA = d.folder;
     std::error_code ec;
-    if (!fs::exists(d.folder, ec)) {
+    // The stored drive is filled on the first visit, and a fill cut short (the page
+    // closed, the storage full) is completed by the next.
+    if (!fs::exists(d.folder, ec) || (d.folder == kStoredDriveA && !tools::defaultDriveFilled(d.folder))) {
       try {
-        fs::create_directories(d.folder);
-        tools::makeDefaultDrive(d.folder);
+        const tools::DriveReport r = tools::makeDefaultDrive(d.folder);
+        if (!r.ok()) {
+          tellPage(2, "cannot make drive A: " + r.failures.front());
+          return 2;
+        }
       } catch (const std::exception& e) {
         tellPage(2, std::string("cannot make drive A: ") + e.what());
         return 2;

@@ -247,7 +247,8 @@ std::string usageText() {
          "  config        $XDG_CONFIG_HOME/tesserix/tesserix.conf (~/.config/tesserix/tesserix.conf)\n"
          "\n"
          "Exit codes: 0 ended normally (script done, window closed, EXIT at the prompt),\n"
-         "1 a script line failed or a bad script, 2 usage or no display, 3 max-time reached.\n";
+         "1 a script line failed or a bad script, a screenshot or text dump not saved, or\n"
+         "drive A not made whole, 2 usage or no display, 3 max-time reached.\n";
 }
 
 std::string versionText() {

@@ -16,28 +16,75 @@ namespace {
 
 constexpr int W = Display::kWidth, H = Display::kHeight;
 
-void setPixel(Display& d, int x, int y, int colour) {
-  if (x < 0 || x >= W || y < 0 || y >= H) return;
-  size_t at = size_t(y) * Display::kStride + size_t(x >> 3);
-  uint8_t bit = uint8_t(0x80 >> (x & 7));
-  for (int p = 0; p < 4; ++p) {
-    uint8_t& b = d.accessPlane(p)[at];
-    b = (colour >> p & 1) ? uint8_t(b | bit) : uint8_t(b & ~bit);
+// The four planes of the access page with the colour being drawn: a mask of pixels goes
+// into every plane at once, set where the colour has the plane's bit, cleared elsewhere.
+struct Pen {
+  Pen(Display& d, int colour) {
+    for (int p = 0; p < 4; ++p) {
+      plane[p] = d.accessPlane(p);
+      on[p] = colour >> p & 1;
+    }
   }
-}
+  void put(size_t at, uint8_t mask) const {
+    for (int p = 0; p < 4; ++p) {
+      uint8_t& b = plane[p][at];
+      b = on[p] ? uint8_t(b | mask) : uint8_t(b & ~mask);
+    }
+  }
+  uint8_t* plane[4];
+  bool on[4];
+};
+
+size_t byteAt(int x, int y) { return size_t(y) * Display::kStride + size_t(x >> 3); }
+uint8_t bitOf(int x) { return uint8_t(0x80 >> (x & 7)); }
+
+// Whether the style draws the n-th pixel of a line (its bits from the most significant on).
+bool styleBit(uint16_t style, long n) { return style >> (15 - (n & 15)) & 1; }
 
 // Bresenham from the first point to the second, both included; the style's bits are
 // used from the most significant one on, one per pixel visited. Returns the pixels.
+// Pixels off the screen are visited too, so the style keeps its phase; a line along a
+// row or a column is clipped once instead of pixel by pixel.
 long styledLine(Display& d, int x1, int y1, int x2, int y2, int colour, uint16_t style) {
-  int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
-  int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const int dx = std::abs(x2 - x1), dy = std::abs(y2 - y1);
+  const int sx = x1 < x2 ? 1 : -1, sy = y1 < y2 ? 1 : -1;
+  const long n = long(std::max(dx, dy)) + 1;
+  if (style == 0) return n;
+  const Pen pen(d, colour);
+  if (dy == 0) {
+    // Along a row: pixel x is the line's |x - x1|-th, masks go a byte at a time.
+    if (y1 < 0 || y1 >= H) return n;
+    const int from = std::max(std::min(x1, x2), 0), to = std::min(std::max(x1, x2), W - 1);
+    for (int bx = from >> 3; bx <= to >> 3 && from <= to; ++bx) {
+      const int a = std::max(from, 8 * bx), b = std::min(to, 8 * bx + 7);
+      uint8_t mask = 0;
+      if (style == 0xFFFF) {
+        mask = uint8_t((0xFF >> (a & 7)) & (0xFF << (7 - (b & 7))));
+      } else {
+        for (int x = a; x <= b; ++x)
+          if (styleBit(style, sx > 0 ? x - x1 : x1 - x)) mask |= bitOf(x);
+      }
+      if (mask) pen.put(byteAt(8 * bx, y1), mask);
+    }
+    return n;
+  }
+  if (dx == 0) {
+    // Along a column.
+    if (x1 < 0 || x1 >= W) return n;
+    const int from = std::max(std::min(y1, y2), 0), to = std::min(std::max(y1, y2), H - 1);
+    const uint8_t bit = bitOf(x1);
+    for (int y = from; y <= to; ++y)
+      if (styleBit(style, sy > 0 ? y - y1 : y1 - y)) pen.put(byteAt(x1, y), bit);
+    return n;
+  }
+  auto plot = [&](int x, int y, long i) {
+    if (x >= 0 && x < W && y >= 0 && y < H && styleBit(style, i)) pen.put(byteAt(x, y), bitOf(x));
+  };
   int x = x1, y = y1;
-  long n = 0;
   if (dx >= dy) {
     int e = dx / 2;
     for (int i = 0; i <= dx; ++i) {
-      if (style >> (15 - n % 16) & 1) setPixel(d, x, y, colour);
-      ++n;
+      plot(x, y, i);
       x += sx;
       e -= dy;
       if (e < 0) {
@@ -48,8 +95,7 @@ long styledLine(Display& d, int x1, int y1, int x2, int y2, int colour, uint16_t
   } else {
     int e = dy / 2;
     for (int i = 0; i <= dy; ++i) {
-      if (style >> (15 - n % 16) & 1) setPixel(d, x, y, colour);
-      ++n;
+      plot(x, y, i);
       y += sy;
       e -= dx;
       if (e < 0) {
@@ -64,7 +110,7 @@ long styledLine(Display& d, int x1, int y1, int x2, int y2, int colour, uint16_t
 }  // namespace
 
 // Coordinates are 16-bit values as the program holds them; points off the screen are
-// clipped pixel by pixel so the style keeps its phase along the whole line.
+// clipped, the style keeping its phase along the whole line.
 void Platform::GfxLine(int x1, int y1, int x2, int y2, int colour, uint16_t style) {
   if (impl_->outOfRange(colour, 0, 15)) return;
   if (impl_->outOfRange(x1, -32768, 32767) || impl_->outOfRange(y1, -32768, 32767) ||

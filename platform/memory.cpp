@@ -1,3 +1,5 @@
+#include <algorithm>
+
 #include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/platform-impl.h"
@@ -32,12 +34,22 @@ void Platform::PokeWord(uint16_t seg, uint16_t off, uint16_t value) {
 // instruction's would.
 void Platform::PeekBlock(uint16_t seg, uint16_t off, std::span<uint8_t> out) const {
   impl_->spend(kStatement + out.size() * kMemoryAccess / 16);
-  for (size_t i = 0; i < out.size(); ++i) out[i] = m_.memory.read8(seg, uint16_t(off + i));
+  for (size_t done = 0; done < out.size();) {
+    const uint16_t at = uint16_t(off + done);
+    const size_t n = std::min(out.size() - done, size_t(0x10000 - at));
+    m_.memory.readBlock(machine::linearOf(seg, at), out.subspan(done, n));
+    done += n;
+  }
 }
 
 void Platform::PokeBlock(uint16_t seg, uint16_t off, std::span<const uint8_t> in) {
   impl_->spend(kStatement + in.size() * kMemoryAccess / 16);
-  for (size_t i = 0; i < in.size(); ++i) m_.memory.write8(seg, uint16_t(off + i), in[i]);
+  for (size_t done = 0; done < in.size();) {
+    const uint16_t at = uint16_t(off + done);
+    const size_t n = std::min(in.size() - done, size_t(0x10000 - at));
+    m_.memory.writeBlock(machine::linearOf(seg, at), in.subspan(done, n));
+    done += n;
+  }
 }
 
 void Platform::Redim(WordArray& array, size_t elements) {

@@ -25,22 +25,48 @@ uint8_t bitsAt(const uint8_t* line, int n, int k, int sh) {
   return uint8_t(((hi << 8 | lo) << sh) >> 8);
 }
 
+// The eight pixels from bit sh of byte k on, for k and k + 1 inside the line.
+uint8_t bitsInside(const uint8_t* line, int k, int sh) {
+  return sh == 0 ? line[k] : uint8_t((unsigned(line[k]) << 8 | line[k + 1]) >> (8 - sh));
+}
+
+template <int Action>
+uint8_t combine(uint8_t d, uint8_t s, uint8_t m) {
+  if constexpr (Action == 0) return uint8_t(d | (s & m));
+  if constexpr (Action == 1) return uint8_t(d & (s | ~m));
+  if constexpr (Action == 2) return uint8_t((d & ~m) | (~s & m));
+  if constexpr (Action == 3) return uint8_t((d & ~m) | (s & m));
+  return uint8_t(d ^ (s & m));
+}
+
 // One line of an image put onto a line of the screen, bytes bx0..bx1 of it; the image's
-// byte k + koff (shifted by sh) lands on byte k.
+// byte k + koff (shifted by sh) lands on byte k. Only the end bytes can take pixels from
+// outside the image's line; the ones between take whole bytes of it.
 template <int Action>
 void putLine(uint8_t* line, const uint8_t* src, int bpl, int bx0, int bx1, uint8_t m0, uint8_t m1, int koff, int sh) {
-  for (int bx = bx0; bx <= bx1; ++bx) {
-    uint8_t m = 0xFF;
-    if (bx == bx0) m &= m0;
-    if (bx == bx1) m &= m1;
-    uint8_t s = bitsAt(src, bpl, bx + koff, sh);
-    uint8_t& d = line[bx];
-    if constexpr (Action == 0) d = uint8_t(d | (s & m));
-    if constexpr (Action == 1) d = uint8_t(d & (s | ~m));
-    if constexpr (Action == 2) d = uint8_t((d & ~m) | (~s & m));
-    if constexpr (Action == 3) d = uint8_t((d & ~m) | (s & m));
-    if constexpr (Action == 4) d = uint8_t(d ^ (s & m));
+  if (bx0 == bx1) {
+    line[bx0] = combine<Action>(line[bx0], bitsAt(src, bpl, bx0 + koff, sh), uint8_t(m0 & m1));
+    return;
   }
+  line[bx0] = combine<Action>(line[bx0], bitsAt(src, bpl, bx0 + koff, sh), m0);
+  if (sh == 0) {
+    for (int bx = bx0 + 1; bx < bx1; ++bx) line[bx] = combine<Action>(line[bx], src[bx + koff], 0xFF);
+  } else {
+    for (int bx = bx0 + 1; bx < bx1; ++bx) line[bx] = combine<Action>(line[bx], bitsInside(src, bx + koff, sh), 0xFF);
+  }
+  line[bx1] = combine<Action>(line[bx1], bitsAt(src, bpl, bx1 + koff, sh), m1);
+}
+
+template <int Action>
+void putRows(Display& d, const uint8_t* data, int bpl, int y, int h, int bx0, int bx1, uint8_t m0, uint8_t m1,
+             int koff, int sh) {
+  uint8_t* planes[4];
+  for (int p = 0; p < 4; ++p) planes[p] = d.accessPlane(p);
+  const int first = std::max(0, -y), last = std::min(h, H - y);
+  for (int row = first; row < last; ++row)
+    for (int p = 0; p < 4; ++p)
+      putLine<Action>(planes[p] + size_t(y + row) * Display::kStride,
+                      data + (size_t(row) * 4 + size_t(p)) * size_t(bpl), bpl, bx0, bx1, m0, m1, koff, sh);
 }
 
 // The bits of one byte whose pixels lie in [from, to], pixel 8*bx being bit 7.
@@ -69,12 +95,28 @@ void Platform::GfxSave(int x1, int y1, int x2, int y2, WordArray& image) {
   image[1] = int16_t(h);
   uint8_t* out = image.bytes().data() + 4;
   const int lk = floorDiv8(l), lsh = l - 8 * lk;
+  // Bytes [a, b) of an image line come from inside the screen's line; only those
+  // before and after them need the edge test.
+  const int inHi = std::min(bpl - 1, Display::kStride - 1 - lk - (lsh ? 1 : 0));
+  const int a = std::min(std::max(0, -lk), bpl), b = std::max(a, inHi + 1);
+  const Display& d = m_.display;
+  const uint8_t* planes[4];
+  for (int p = 0; p < 4; ++p) planes[p] = d.plane(d.accessPage, p);
   for (int y = t; y < t + h; ++y) {
     for (int p = 0; p < 4; ++p) {
       // Lines off the screen save as colour 0, as do pixels left or right of it.
-      const uint8_t* line = m_.display.accessPlane(p) + size_t(std::clamp(y, 0, H - 1)) * Display::kStride;
-      bool onScreen = y >= 0 && y < H;
-      for (int k = 0; k < bpl; ++k) *out++ = onScreen ? bitsAt(line, Display::kStride, lk + k, lsh) : 0;
+      if (y < 0 || y >= H) {
+        out = std::fill_n(out, bpl, uint8_t(0));
+        continue;
+      }
+      const uint8_t* line = planes[p] + size_t(y) * Display::kStride;
+      for (int k = 0; k < a; ++k) *out++ = bitsAt(line, Display::kStride, lk + k, lsh);
+      if (lsh == 0) {
+        if (a < b) out = std::copy(line + lk + a, line + lk + b, out);
+      } else {
+        for (int k = a; k < b; ++k) *out++ = bitsInside(line, lk + k, lsh);
+      }
+      for (int k = b; k < bpl; ++k) *out++ = bitsAt(line, Display::kStride, lk + k, lsh);
       out[-1] &= last;
     }
   }
@@ -98,20 +140,13 @@ void Platform::GfxPut(int x, int y, const WordArray& image, int action) {
   const uint8_t m0 = spanMask(bx0, from, to), m1 = spanMask(bx1, from, to);
   // Screen byte bx takes the image's pixels from 8 * bx - x on.
   const int koff = floorDiv8(-x), sh = -x - 8 * koff;
-  for (int row = 0; row < h; ++row) {
-    int sy = y + row;
-    if (sy < 0 || sy >= H) continue;
-    for (int p = 0; p < 4; ++p) {
-      const uint8_t* src = data + (size_t(row) * 4 + size_t(p)) * size_t(bpl);
-      uint8_t* line = m_.display.accessPlane(p) + size_t(sy) * Display::kStride;
-      switch (action) {
-        case 0: putLine<0>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
-        case 1: putLine<1>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
-        case 2: putLine<2>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
-        case 3: putLine<3>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
-        case 4: putLine<4>(line, src, bpl, bx0, bx1, m0, m1, koff, sh); break;
-      }
-    }
+  auto& d = m_.display;
+  switch (action) {
+    case 0: putRows<0>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh); break;
+    case 1: putRows<1>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh); break;
+    case 2: putRows<2>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh); break;
+    case 3: putRows<3>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh); break;
+    case 4: putRows<4>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh); break;
   }
 }
 

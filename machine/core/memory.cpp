@@ -1,10 +1,30 @@
 #include "machine/core/memory.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "machine/devices/display.h"
 
 namespace tx::machine {
+namespace {
+
+constexpr uint32_t kTextStart = 0xA0000, kTextEnd = 0xA4000;  // the counted text VRAM
+constexpr uint32_t kRomStart = 0xF0000;
+
+// Where the area holding a linear address ends: the planes' windows, the counted text
+// VRAM and the ROM are areas of their own, plain memory fills the gaps.
+uint32_t areaEnd(uint32_t linear) {
+  if (linear < kTextStart) return kTextStart;
+  if (linear < kTextEnd) return kTextEnd;
+  if (linear < 0xA8000) return 0xA8000;
+  if (linear < 0xC0000) return (linear & ~uint32_t(0x7FFF)) + 0x8000;
+  if (linear < 0xE0000) return 0xE0000;
+  if (linear < 0xE8000) return 0xE8000;
+  if (linear < kRomStart) return kRomStart;
+  return Memory::kSize;
+}
+
+}  // namespace
 
 uint8_t* Memory::planeByte(uint32_t linear) const {
   // A8000-BFFFF: planes B, R, G of the access page; E0000-E7FFF: plane E.
@@ -22,47 +42,49 @@ uint8_t* Memory::planeByte(uint32_t linear) const {
   return const_cast<Display&>(display_).accessPlane(plane) + (linear - base);
 }
 
-uint8_t Memory::read8(uint32_t linear) const {
-  linear &= kSize - 1;
+uint8_t Memory::readMapped(uint32_t linear) const {
   if (const uint8_t* p = planeByte(linear)) return *p;
   return ram_[linear];
 }
 
-void Memory::write8(uint32_t linear, uint8_t v) {
-  linear &= kSize - 1;
+void Memory::writeMapped(uint32_t linear, uint8_t v) {
   if (uint8_t* p = planeByte(linear)) {
     *p = v;
     return;
   }
   // The ROM areas (F0000 upwards) take no writes.
-  if (linear >= 0xF0000) return;
-  if (linear - 0xA0000 < 0x4000) ++textWrites_;
+  if (linear >= kRomStart) return;
+  if (linear - kTextStart < kTextEnd - kTextStart) ++textWrites_;
   ram_[linear] = v;
 }
 
 void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {
-  for (size_t i = 0; i < out.size(); ++i) out[i] = read8(uint32_t(linear + i));
+  size_t done = 0;
+  while (done < out.size()) {
+    linear &= kSize - 1;
+    const size_t n = std::min<size_t>(out.size() - done, areaEnd(linear) - linear);
+    const uint8_t* from = planeByte(linear);
+    std::memmove(out.data() + done, from ? from : ram_.data() + linear, n);
+    done += n;
+    linear += uint32_t(n);
+  }
 }
 
 void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
-  linear &= kSize - 1;
-  const size_t n = in.size();
-  if (n > 0 && linear + n <= kSize) {
-    // A block inside one plane's window, or in plain memory below the text screen,
-    // goes at once.
-    const uint32_t last = uint32_t(linear + n - 1);
-    const bool onePlane = (linear >= 0xA8000 && last < 0xC0000 && linear >> 15 == last >> 15) ||
-                          (linear >= 0xE0000 && last < 0xE8000);
-    if (onePlane) {
-      std::memcpy(planeByte(linear), in.data(), n);
-      return;
+  size_t done = 0;
+  while (done < in.size()) {
+    linear &= kSize - 1;
+    const size_t n = std::min<size_t>(in.size() - done, areaEnd(linear) - linear);
+    if (uint8_t* to = planeByte(linear)) {
+      std::memmove(to, in.data() + done, n);
+    } else if (linear < kRomStart) {
+      // As many counts as bytes, as the same bytes written one at a time give.
+      if (linear >= kTextStart && linear < kTextEnd) textWrites_ += n;
+      std::memmove(ram_.data() + linear, in.data() + done, n);
     }
-    if (last < 0xA0000) {
-      std::memcpy(ram_.data() + linear, in.data(), n);
-      return;
-    }
+    done += n;
+    linear += uint32_t(n);
   }
-  for (size_t i = 0; i < in.size(); ++i) write8(uint32_t(linear + i), in[i]);
 }
 
 }  // namespace tx::machine

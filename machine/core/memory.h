@@ -24,10 +24,31 @@ class Memory {
 
   explicit Memory(Display& display) : display_(display) {}
 
-  uint8_t read8(uint32_t linear) const;
-  void write8(uint32_t linear, uint8_t v);
-  uint16_t read16(uint32_t linear) const { return uint16_t(read8(linear) | (read8(linear + 1) << 8)); }
+  // Plain memory below the text screen is reached inline; the rest goes through the
+  // map (planes, text VRAM and its write count, ROM).
+  uint8_t read8(uint32_t linear) const {
+    linear &= kSize - 1;
+    return linear < kPlainEnd ? ram_[linear] : readMapped(linear);
+  }
+  void write8(uint32_t linear, uint8_t v) {
+    linear &= kSize - 1;
+    if (linear < kPlainEnd)
+      ram_[linear] = v;
+    else
+      writeMapped(linear, v);
+  }
+  uint16_t read16(uint32_t linear) const {
+    linear &= kSize - 1;
+    if (linear + 1 < kPlainEnd) return uint16_t(ram_[linear] | ram_[linear + 1] << 8);
+    return uint16_t(read8(linear) | (read8(linear + 1) << 8));
+  }
   void write16(uint32_t linear, uint16_t v) {
+    linear &= kSize - 1;
+    if (linear + 1 < kPlainEnd) {
+      ram_[linear] = uint8_t(v);
+      ram_[linear + 1] = uint8_t(v >> 8);
+      return;
+    }
     write8(linear, uint8_t(v));
     write8(linear + 1, uint8_t(v >> 8));
   }
@@ -43,6 +64,8 @@ class Memory {
     write16(linear + 2, p.seg);
   }
 
+  // Byte by byte in effect (addresses wrap at 1 MiB, each byte goes where write8 would
+  // put it), but a stretch inside one area is copied at once.
   void readBlock(uint32_t linear, std::span<uint8_t> out) const;
   void writeBlock(uint32_t linear, std::span<const uint8_t> in);
 
@@ -57,6 +80,10 @@ class Memory {
   const uint8_t* raw() const { return ram_.data(); }
 
  private:
+  static constexpr uint32_t kPlainEnd = 0xA0000;
+
+  uint8_t readMapped(uint32_t linear) const;
+  void writeMapped(uint32_t linear, uint8_t v);
   // Returns the plane byte a linear address maps to, or nullptr outside the planes.
   uint8_t* planeByte(uint32_t linear) const;
 

@@ -22,17 +22,17 @@ struct Pen {
   Pen(Display& d, int colour) {
     for (int p = 0; p < 4; ++p) {
       plane[p] = d.accessPlane(p);
-      on[p] = colour >> p & 1;
+      fill[p] = (colour >> p & 1) ? 0xFF : 0x00;
     }
   }
   void put(size_t at, uint8_t mask) const {
     for (int p = 0; p < 4; ++p) {
       uint8_t& b = plane[p][at];
-      b = on[p] ? uint8_t(b | mask) : uint8_t(b & ~mask);
+      b = uint8_t((b & ~mask) | (fill[p] & mask));
     }
   }
   uint8_t* plane[4];
-  bool on[4];
+  uint8_t fill[4];
 };
 
 size_t byteAt(int x, int y) { return size_t(y) * Display::kStride + size_t(x >> 3); }
@@ -73,8 +73,12 @@ long styledLine(Display& d, int x1, int y1, int x2, int y2, int colour, uint16_t
     if (x1 < 0 || x1 >= W) return n;
     const int from = std::max(std::min(y1, y2), 0), to = std::min(std::max(y1, y2), H - 1);
     const uint8_t bit = bitOf(x1);
-    for (int y = from; y <= to; ++y)
-      if (styleBit(style, sy > 0 ? y - y1 : y1 - y)) pen.put(byteAt(x1, y), bit);
+    if (style == 0xFFFF) {
+      for (int y = from; y <= to; ++y) pen.put(byteAt(x1, y), bit);
+    } else {
+      for (int y = from; y <= to; ++y)
+        if (styleBit(style, sy > 0 ? y - y1 : y1 - y)) pen.put(byteAt(x1, y), bit);
+    }
     return n;
   }
   auto plot = [&](int x, int y, long i) {

@@ -39,22 +39,35 @@ uint8_t combine(uint8_t d, uint8_t s, uint8_t m) {
   return uint8_t(d ^ (s & m));
 }
 
+// An end byte of the screen span: the image's bytes k and k + 1 it takes pixels from,
+// and which of them lie inside the image's line (the same on every line).
+struct EndByte {
+  EndByte(int bpl, int k) : k(k), hi(k >= 0 && k < bpl), lo(k + 1 >= 0 && k + 1 < bpl) {}
+  uint8_t bits(const uint8_t* src, int sh) const {
+    const unsigned h = hi ? src[k] : 0u, l = lo ? src[k + 1] : 0u;
+    return uint8_t(((h << 8 | l) << sh) >> 8);
+  }
+  int k;
+  bool hi, lo;
+};
+
 // One line of an image put onto a line of the screen, bytes bx0..bx1 of it; the image's
 // byte k + koff (shifted by sh) lands on byte k. Only the end bytes can take pixels from
 // outside the image's line; the ones between take whole bytes of it.
 template <int Action>
-void putLine(uint8_t* line, const uint8_t* src, int bpl, int bx0, int bx1, uint8_t m0, uint8_t m1, int koff, int sh) {
+void putLine(uint8_t* line, const uint8_t* src, int bx0, int bx1, const EndByte& e0, const EndByte& e1, uint8_t m0,
+             uint8_t m1, int koff, int sh) {
   if (bx0 == bx1) {
-    line[bx0] = combine<Action>(line[bx0], bitsAt(src, bpl, bx0 + koff, sh), uint8_t(m0 & m1));
+    line[bx0] = combine<Action>(line[bx0], e0.bits(src, sh), uint8_t(m0 & m1));
     return;
   }
-  line[bx0] = combine<Action>(line[bx0], bitsAt(src, bpl, bx0 + koff, sh), m0);
+  line[bx0] = combine<Action>(line[bx0], e0.bits(src, sh), m0);
   if (sh == 0) {
     for (int bx = bx0 + 1; bx < bx1; ++bx) line[bx] = combine<Action>(line[bx], src[bx + koff], 0xFF);
   } else {
     for (int bx = bx0 + 1; bx < bx1; ++bx) line[bx] = combine<Action>(line[bx], bitsInside(src, bx + koff, sh), 0xFF);
   }
-  line[bx1] = combine<Action>(line[bx1], bitsAt(src, bpl, bx1 + koff, sh), m1);
+  line[bx1] = combine<Action>(line[bx1], e1.bits(src, sh), m1);
 }
 
 template <int Action>
@@ -62,11 +75,12 @@ void putRows(Display& d, const uint8_t* data, int bpl, int y, int h, int bx0, in
              int koff, int sh) {
   uint8_t* planes[4];
   for (int p = 0; p < 4; ++p) planes[p] = d.accessPlane(p);
+  const EndByte e0(bpl, bx0 + koff), e1(bpl, bx1 + koff);
   const int first = std::max(0, -y), last = std::min(h, H - y);
   for (int row = first; row < last; ++row)
     for (int p = 0; p < 4; ++p)
       putLine<Action>(planes[p] + size_t(y + row) * Display::kStride,
-                      data + (size_t(row) * 4 + size_t(p)) * size_t(bpl), bpl, bx0, bx1, m0, m1, koff, sh);
+                      data + (size_t(row) * 4 + size_t(p)) * size_t(bpl), bx0, bx1, e0, e1, m0, m1, koff, sh);
 }
 
 // The bits of one byte whose pixels lie in [from, to], pixel 8*bx being bit 7.

@@ -74,7 +74,13 @@ long styledLine(Display& d, int x1, int y1, int x2, int y2, int colour, uint16_t
     const int from = std::max(std::min(y1, y2), 0), to = std::min(std::max(y1, y2), H - 1);
     const uint8_t bit = bitOf(x1);
     if (style == 0xFFFF) {
-      for (int y = from; y <= to; ++y) pen.put(byteAt(x1, y), bit);
+      for (int p = 0; p < 4; ++p) {
+        uint8_t* at = pen.plane[p] + byteAt(x1, 0);
+        if (pen.fill[p])
+          for (int y = from; y <= to; ++y) at[y * Display::kStride] |= bit;
+        else
+          for (int y = from; y <= to; ++y) at[y * Display::kStride] &= uint8_t(~bit);
+      }
     } else {
       for (int y = from; y <= to; ++y)
         if (styleBit(style, sy > 0 ? y - y1 : y1 - y)) pen.put(byteAt(x1, y), bit);

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <cstring>
 
 #include "machine/core/cost.h"
 #include "machine/machine.h"
@@ -39,8 +40,9 @@ uint8_t combine(uint8_t d, uint8_t s, uint8_t m) {
   return uint8_t(d ^ (s & m));
 }
 
-// An end byte of the screen span: the image's bytes k and k + 1 it takes pixels from,
-// and which of them lie inside the image's line (the same on every line).
+// An end byte of the screen span when the image lands shifted: the image's bytes k and
+// k + 1 it takes pixels from, and which of them lie inside the image's line (the same
+// on every line).
 struct EndByte {
   EndByte(int bpl, int k) : k(k), hi(k >= 0 && k < bpl), lo(k + 1 >= 0 && k + 1 < bpl) {}
   uint8_t bits(const uint8_t* src, int sh) const {
@@ -52,25 +54,24 @@ struct EndByte {
 };
 
 // One line of an image put onto a line of the screen, bytes bx0..bx1 of it; the image's
-// byte k + koff (shifted by sh) lands on byte k. Only the end bytes can take pixels from
-// outside the image's line; the ones between take whole bytes of it.
-template <int Action>
-void putLine(uint8_t* line, const uint8_t* src, int bx0, int bx1, const EndByte& e0, const EndByte& e1, uint8_t m0,
-             uint8_t m1, int koff, int sh) {
+// byte k + koff (shifted by sh) lands on byte k. Unshifted, every byte of the span comes
+// from inside the image's line; shifted, only the end bytes can take pixels from
+// outside it.
+template <int Action, bool Shifted>
+void putLine(uint8_t* __restrict line, const uint8_t* __restrict src, int bx0, int bx1, EndByte e0, EndByte e1,
+             uint8_t m0, uint8_t m1, int koff, int sh) {
+  auto end = [&](const EndByte& e) { return Shifted ? e.bits(src, sh) : src[e.k]; };
   if (bx0 == bx1) {
-    line[bx0] = combine<Action>(line[bx0], e0.bits(src, sh), uint8_t(m0 & m1));
+    line[bx0] = combine<Action>(line[bx0], end(e0), uint8_t(m0 & m1));
     return;
   }
-  line[bx0] = combine<Action>(line[bx0], e0.bits(src, sh), m0);
-  if (sh == 0) {
-    for (int bx = bx0 + 1; bx < bx1; ++bx) line[bx] = combine<Action>(line[bx], src[bx + koff], 0xFF);
-  } else {
-    for (int bx = bx0 + 1; bx < bx1; ++bx) line[bx] = combine<Action>(line[bx], bitsInside(src, bx + koff, sh), 0xFF);
-  }
-  line[bx1] = combine<Action>(line[bx1], e1.bits(src, sh), m1);
+  line[bx0] = combine<Action>(line[bx0], end(e0), m0);
+  for (int bx = bx0 + 1; bx < bx1; ++bx)
+    line[bx] = combine<Action>(line[bx], Shifted ? bitsInside(src, bx + koff, sh) : src[bx + koff], 0xFF);
+  line[bx1] = combine<Action>(line[bx1], end(e1), m1);
 }
 
-template <int Action>
+template <int Action, bool Shifted>
 void putRows(Display& d, const uint8_t* data, int bpl, int y, int h, int bx0, int bx1, uint8_t m0, uint8_t m1,
              int koff, int sh) {
   uint8_t* planes[4];
@@ -79,8 +80,17 @@ void putRows(Display& d, const uint8_t* data, int bpl, int y, int h, int bx0, in
   const int first = std::max(0, -y), last = std::min(h, H - y);
   for (int row = first; row < last; ++row)
     for (int p = 0; p < 4; ++p)
-      putLine<Action>(planes[p] + size_t(y + row) * Display::kStride,
-                      data + (size_t(row) * 4 + size_t(p)) * size_t(bpl), bx0, bx1, e0, e1, m0, m1, koff, sh);
+      putLine<Action, Shifted>(planes[p] + size_t(y + row) * Display::kStride,
+                               data + (size_t(row) * 4 + size_t(p)) * size_t(bpl), bx0, bx1, e0, e1, m0, m1, koff, sh);
+}
+
+template <int Action>
+void putRows(Display& d, const uint8_t* data, int bpl, int y, int h, int bx0, int bx1, uint8_t m0, uint8_t m1,
+             int koff, int sh) {
+  if (sh == 0)
+    putRows<Action, false>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh);
+  else
+    putRows<Action, true>(d, data, bpl, y, h, bx0, bx1, m0, m1, koff, sh);
 }
 
 // The bits of one byte whose pixels lie in [from, to], pixel 8*bx being bit 7.
@@ -126,7 +136,10 @@ void Platform::GfxSave(int x1, int y1, int x2, int y2, WordArray& image) {
       const uint8_t* line = planes[p] + size_t(y) * Display::kStride;
       for (int k = 0; k < a; ++k) *out++ = bitsAt(line, Display::kStride, lk + k, lsh);
       if (lsh == 0) {
-        if (a < b) out = std::copy(line + lk + a, line + lk + b, out);
+        // Eight bytes a move, as lines are short.
+        int k = a;
+        for (; k + 8 <= b; k += 8, out += 8) std::memcpy(out, line + lk + k, 8);
+        for (; k < b; ++k) *out++ = line[lk + k];
       } else {
         for (int k = a; k < b; ++k) *out++ = bitsInside(line, lk + k, lsh);
       }

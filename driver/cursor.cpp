@@ -35,6 +35,21 @@ uint16_t cellOffset(int x, int y) {
   return uint16_t(2 * (row * kTextCols + col));
 }
 
+// n bytes from one seg:off on to another, as a string move gives them: each offset wraps
+// at 64 KiB, or within a plane's 32 KiB window where toMask says so.
+void copyRow(machine::Memory& mem, uint16_t fromSeg, uint16_t from, uint16_t toSeg, uint16_t to, int n,
+             uint16_t toMask = 0xFFFF) {
+  uint8_t buf[kLineBytes];
+  while (n > 0) {
+    const int k = std::min({n, kLineBytes, 0x10000 - from, toMask + 1 - to});
+    mem.readBlock(machine::linearOf(fromSeg, from), {buf, size_t(k)});
+    mem.writeBlock(machine::linearOf(toSeg, to), {buf, size_t(k)});
+    from = uint16_t(from + k);
+    to = uint16_t((to + k) & toMask);
+    n -= k;
+  }
+}
+
 }  // namespace
 
 void Driver::prepareShape(int widthWords, int rows, FarPtr masks) {
@@ -93,12 +108,9 @@ void Driver::writeArea(uint16_t buffer, uint16_t bufferStride, int width, int ro
   for (int p = 0; p < 3; ++p) {
     if (!(planes & (1 << p))) continue;
     uint16_t buf = uint16_t(buffer + p * bufferStride);
-    for (int r = 0; r < rows; ++r) {
-      for (int c = 0; c < width; ++c) {
-        uint8_t v = byte(uint16_t(buf + (skipRows + r) * stride + skip + c));
-        m.memory.write8(kPlaneSeg[p], uint16_t(((top + r) * kLineBytes + col + c) & 0x7FFF), v);
-      }
-    }
+    for (int r = 0; r < rows; ++r)
+      copyRow(m.memory, seg, uint16_t(buf + (skipRows + r) * stride + skip), kPlaneSeg[p],
+              uint16_t(((top + r) * kLineBytes + col) & 0x7FFF), width, 0x7FFF);
   }
 }
 
@@ -220,15 +232,13 @@ void Driver::drawCursor() {
     if (!(planes & (1 << p))) continue;
     uint16_t area = uint16_t(kArea + p * kAreaBytes);
     for (int r = 0; r < aRows; ++r)
-      for (int c = 0; c < aStride; ++c)
-        setByte(uint16_t(area + r * aStride + c),
-                m.memory.read8(kPlaneSeg[p], uint16_t(aOffset + r * kLineBytes + c)));
+      copyRow(m.memory, kPlaneSeg[p], uint16_t(aOffset + r * kLineBytes), seg, uint16_t(area + r * aStride), aStride);
     if (combined) {
       // The copy must not show the old cursor: its background goes back in first.
       uint16_t bg = uint16_t(kBackground + p * kBackgroundBytes);
       int at = place(oldLeft, oldTop);
       for (int r = 0; r < rows; ++r)
-        for (int c = 0; c < rb; ++c) setByte(uint16_t(area + at + r * aStride + c), byte(uint16_t(bg + r * rb + c)));
+        copyRow(m.memory, seg, uint16_t(bg + r * rb), seg, uint16_t(area + at + r * aStride), rb);
     }
   }
 
@@ -243,7 +253,7 @@ void Driver::drawCursor() {
     if (!(planes & (1 << p))) continue;
     uint16_t area = uint16_t(kArea + p * kAreaBytes), bg = uint16_t(kBackground + p * kBackgroundBytes);
     for (int r = 0; r < rows; ++r)
-      for (int c = 0; c < rb; ++c) setByte(uint16_t(bg + r * rb + c), byte(uint16_t(area + at + r * aStride + c)));
+      copyRow(m.memory, seg, uint16_t(area + at + r * aStride), seg, uint16_t(bg + r * rb), rb);
   }
 
   // Keep the masks shifted to the cursor's sub-byte position.

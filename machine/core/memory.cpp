@@ -8,14 +8,14 @@
 namespace tx::machine {
 namespace {
 
-constexpr uint32_t kTextStart = 0xA0000, kTextEnd = 0xA4000;  // the counted text VRAM
+constexpr uint32_t kCountedStart = 0xA0000, kCountedEnd = 0xA4000;  // text VRAM
 constexpr uint32_t kRomStart = 0xF0000;
 
 // Where the area holding a linear address ends: the planes' windows, the counted text
 // VRAM and the ROM are areas of their own, plain memory fills the gaps.
 uint32_t areaEnd(uint32_t linear) {
-  if (linear < kTextStart) return kTextStart;
-  if (linear < kTextEnd) return kTextEnd;
+  if (linear < kCountedStart) return kCountedStart;
+  if (linear < kCountedEnd) return kCountedEnd;
   if (linear < 0xA8000) return 0xA8000;
   if (linear < 0xC0000) return (linear & ~uint32_t(0x7FFF)) + 0x8000;
   if (linear < 0xE0000) return 0xE0000;
@@ -42,6 +42,7 @@ uint8_t* Memory::planeByte(uint32_t linear) const {
   return const_cast<Display&>(display_).accessPlane(plane) + (linear - base);
 }
 
+// Above the text screen: the planes' windows, the plain memory between them, ROM.
 uint8_t Memory::readMapped(uint32_t linear) const {
   if (const uint8_t* p = planeByte(linear)) return *p;
   return ram_[linear];
@@ -54,7 +55,6 @@ void Memory::writeMapped(uint32_t linear, uint8_t v) {
   }
   // The ROM areas (F0000 upwards) take no writes.
   if (linear >= kRomStart) return;
-  if (linear - kTextStart < kTextEnd - kTextStart) ++textWrites_;
   ram_[linear] = v;
 }
 
@@ -79,7 +79,7 @@ void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
       std::memmove(to, in.data() + done, n);
     } else if (linear < kRomStart) {
       // As many counts as bytes, as the same bytes written one at a time give.
-      if (linear >= kTextStart && linear < kTextEnd) textWrites_ += n;
+      if (linear >= kCountedStart && linear < kCountedEnd) textWrites_ += n;
       std::memmove(ram_.data() + linear, in.data() + done, n);
     }
     done += n;

@@ -24,31 +24,24 @@ class Memory {
 
   explicit Memory(Display& display) : display_(display) {}
 
-  // Plain memory below the text screen is reached inline; the rest goes through the
-  // map (planes, text VRAM and its write count, ROM).
+  // Plain memory and text VRAM (below the planes' windows) are reached inline, text VRAM
+  // counting its writes; the rest goes through the map (planes, ROM).
   uint8_t read8(uint32_t linear) const {
     linear &= kSize - 1;
-    return linear < kPlainEnd ? ram_[linear] : readMapped(linear);
+    return linear < kUnmappedEnd ? ram_[linear] : readMapped(linear);
   }
   void write8(uint32_t linear, uint8_t v) {
     linear &= kSize - 1;
-    if (linear < kPlainEnd)
-      ram_[linear] = v;
-    else
-      writeMapped(linear, v);
+    if (linear >= kUnmappedEnd) return writeMapped(linear, v);
+    if (linear - kTextStart < kTextBytes) ++textWrites_;
+    ram_[linear] = v;
   }
   uint16_t read16(uint32_t linear) const {
     linear &= kSize - 1;
-    if (linear + 1 < kPlainEnd) return uint16_t(ram_[linear] | ram_[linear + 1] << 8);
+    if (linear + 1 < kUnmappedEnd) return uint16_t(ram_[linear] | ram_[linear + 1] << 8);
     return uint16_t(read8(linear) | (read8(linear + 1) << 8));
   }
   void write16(uint32_t linear, uint16_t v) {
-    linear &= kSize - 1;
-    if (linear + 1 < kPlainEnd) {
-      ram_[linear] = uint8_t(v);
-      ram_[linear + 1] = uint8_t(v >> 8);
-      return;
-    }
     write8(linear, uint8_t(v));
     write8(linear + 1, uint8_t(v >> 8));
   }
@@ -80,7 +73,8 @@ class Memory {
   const uint8_t* raw() const { return ram_.data(); }
 
  private:
-  static constexpr uint32_t kPlainEnd = 0xA0000;
+  static constexpr uint32_t kTextStart = 0xA0000, kTextBytes = 0x4000;  // counted text VRAM
+  static constexpr uint32_t kUnmappedEnd = 0xA8000;                        // the planes start here
 
   uint8_t readMapped(uint32_t linear) const;
   void writeMapped(uint32_t linear, uint8_t v);

@@ -33,16 +33,26 @@ void PlaneImage::setPixel(int x, int y, int colour) {
 
 PlaneImage planesFromIndices(int width, int height, std::span<const uint8_t> indices) {
   assert(indices.size() >= size_t(width) * size_t(height));
+  // Colour bit p of a pixel goes to bit 8 p: eight pixels shifted in side by side make
+  // one byte of each plane at once.
+  static constexpr auto kSpread = [] {
+    std::array<uint32_t, 16> t{};
+    for (uint32_t c = 0; c < 16; ++c) t[c] = (c & 1) | (c >> 1 & 1) << 8 | (c >> 2 & 1) << 16 | (c >> 3 & 1) << 24;
+    return t;
+  }();
   PlaneImage img = PlaneImage::blank(width, height);
   const int bpl = img.bytesPerLine();
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      uint8_t c = indices[size_t(y) * size_t(width) + size_t(x)];
-      size_t at = size_t(y) * size_t(bpl) + size_t(x / 8);
-      uint8_t bit = uint8_t(0x80 >> (x % 8));
-      for (int p = 0; p < 4; ++p)
-        if (c >> p & 1) img.plane[size_t(p)][at] |= bit;
+  for (int y = 0; y < height; ++y) {
+    const uint8_t* row = indices.data() + size_t(y) * size_t(width);
+    for (int bx = 0; bx < bpl; ++bx) {
+      const int n = std::min(8, width - 8 * bx);
+      uint32_t acc = 0;
+      for (int i = 0; i < n; ++i) acc = acc << 1 | kSpread[row[8 * bx + i] & 15];
+      acc <<= 8 - n;  // a short last byte keeps its pixels at the top
+      const size_t at = size_t(y) * size_t(bpl) + size_t(bx);
+      for (int p = 0; p < 4; ++p) img.plane[size_t(p)][at] = uint8_t(acc >> (8 * p));
     }
+  }
   return img;
 }
 

@@ -99,5 +99,20 @@ TEST(Planes, IndicesAndPlanesAgreeOnBitOrder) {
   EXPECT_EQ(indicesFromPlanes(p), idx);
 }
 
+// Lines that end inside a byte, against the image drawn a pixel at a time; only the
+// index's low four bits are a colour.
+TEST(Planes, IndicesOfAnyWidthGiveThePixelByPixelImage) {
+  uint32_t seed = 12345;
+  for (int width : {1, 7, 8, 9, 17, 45, 360}) {
+    const int height = 3;
+    std::vector<uint8_t> idx(size_t(width) * height);
+    for (auto& c : idx) c = uint8_t((seed = seed * 1103515245 + 12345) >> 16);
+    PlaneImage want = PlaneImage::blank(width, height);
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) want.setPixel(x, y, idx[size_t(y * width + x)] & 15);
+    EXPECT_EQ(planesFromIndices(width, height, idx), want) << width;
+  }
+}
+
 }  // namespace
 }  // namespace tx::game

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #include "machine/core/cost.h"
@@ -31,13 +32,32 @@ uint8_t bitsInside(const uint8_t* line, int k, int sh) {
   return sh == 0 ? line[k] : uint8_t((unsigned(line[k]) << 8 | line[k + 1]) >> (8 - sh));
 }
 
-template <int Action>
-uint8_t combine(uint8_t d, uint8_t s, uint8_t m) {
-  if constexpr (Action == 0) return uint8_t(d | (s & m));
-  if constexpr (Action == 1) return uint8_t(d & (s | ~m));
-  if constexpr (Action == 2) return uint8_t((d & ~m) | (~s & m));
-  if constexpr (Action == 3) return uint8_t((d & ~m) | (s & m));
-  return uint8_t(d ^ (s & m));
+// Eight bytes of a line as they lie in memory, and back.
+uint64_t load8(const uint8_t* at) {
+  uint64_t v;
+  std::memcpy(&v, at, 8);
+  return v;
+}
+void store8(uint8_t* at, uint64_t v) { std::memcpy(at, &v, 8); }
+
+// bitsInside for the eight bytes from k on at once (bytes k .. k + 8 inside the line,
+// 0 < sh < 8), in memory order.
+uint64_t bitsInside8(const uint8_t* line, int k, int sh) {
+  uint64_t v = load8(line + k);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  v = v << sh | uint64_t(line[k + 8] >> (8 - sh));
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
+// The put actions on a byte or on eight of them.
+template <int Action, typename T>
+T combine(T d, T s, T m) {
+  if constexpr (Action == 0) return T(d | (s & m));
+  if constexpr (Action == 1) return T(d & (s | T(~m)));
+  if constexpr (Action == 2) return T((d & T(~m)) | (T(~s) & m));
+  if constexpr (Action == 3) return T((d & T(~m)) | (s & m));
+  return T(d ^ (s & m));
 }
 
 // An end byte of the screen span when the image lands shifted: the image's bytes k and
@@ -66,8 +86,13 @@ void putLine(uint8_t* __restrict line, const uint8_t* __restrict src, int bx0, i
     return;
   }
   line[bx0] = combine<Action>(line[bx0], end(e0), m0);
-  for (int bx = bx0 + 1; bx < bx1; ++bx)
-    line[bx] = combine<Action>(line[bx], Shifted ? bitsInside(src, bx + koff, sh) : src[bx + koff], 0xFF);
+  int bx = bx0 + 1;
+  for (; bx + 8 <= bx1; bx += 8) {
+    const uint64_t s8 = Shifted ? bitsInside8(src, bx + koff, sh) : load8(src + bx + koff);
+    store8(line + bx, combine<Action>(load8(line + bx), s8, ~uint64_t(0)));
+  }
+  for (; bx < bx1; ++bx)
+    line[bx] = combine<Action>(line[bx], Shifted ? bitsInside(src, bx + koff, sh) : src[bx + koff], uint8_t(0xFF));
   line[bx1] = combine<Action>(line[bx1], end(e1), m1);
 }
 
@@ -138,10 +163,12 @@ void Platform::GfxSave(int x1, int y1, int x2, int y2, WordArray& image) {
       if (lsh == 0) {
         // Eight bytes a move, as lines are short.
         int k = a;
-        for (; k + 8 <= b; k += 8, out += 8) std::memcpy(out, line + lk + k, 8);
+        for (; k + 8 <= b; k += 8, out += 8) store8(out, load8(line + lk + k));
         for (; k < b; ++k) *out++ = line[lk + k];
       } else {
-        for (int k = a; k < b; ++k) *out++ = bitsInside(line, lk + k, lsh);
+        int k = a;
+        for (; k + 8 <= b; k += 8, out += 8) store8(out, bitsInside8(line, lk + k, lsh));
+        for (; k < b; ++k) *out++ = bitsInside(line, lk + k, lsh);
       }
       for (int k = b; k < bpl; ++k) *out++ = bitsAt(line, Display::kStride, lk + k, lsh);
       out[-1] &= last;

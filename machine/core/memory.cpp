@@ -58,7 +58,7 @@ void Memory::writeMapped(uint32_t linear, uint8_t v) {
   ram_[linear] = v;
 }
 
-void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {
+void Memory::readMapped(uint32_t linear, std::span<uint8_t> out) const {
   size_t done = 0;
   while (done < out.size()) {
     linear &= kSize - 1;
@@ -70,7 +70,7 @@ void Memory::readBlock(uint32_t linear, std::span<uint8_t> out) const {
   }
 }
 
-void Memory::writeBlock(uint32_t linear, std::span<const uint8_t> in) {
+void Memory::writeMapped(uint32_t linear, std::span<const uint8_t> in) {
   size_t done = 0;
   while (done < in.size()) {
     linear &= kSize - 1;

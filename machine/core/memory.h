@@ -1,6 +1,7 @@
 #pragma once
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <span>
 
 #include "machine/core/types.h"
@@ -59,8 +60,18 @@ class Memory {
 
   // Byte by byte in effect (addresses wrap at 1 MiB, each byte goes where write8 would
   // put it), but a stretch inside one area is copied at once.
-  void readBlock(uint32_t linear, std::span<uint8_t> out) const;
-  void writeBlock(uint32_t linear, std::span<const uint8_t> in);
+  void readBlock(uint32_t linear, std::span<uint8_t> out) const {
+    if (linear + out.size() <= kUnmappedEnd)
+      std::memmove(out.data(), ram_.data() + linear, out.size());
+    else
+      readMapped(linear, out);
+  }
+  void writeBlock(uint32_t linear, std::span<const uint8_t> in) {
+    if (linear + in.size() <= kTextStart)
+      std::memmove(ram_.data() + linear, in.data(), in.size());
+    else
+      writeMapped(linear, in);
+  }
 
   // Grows with every write to text VRAM (A0000-A3FFF) and every hand-out of writable RAM.
   uint64_t textWrites() const { return textWrites_; }
@@ -78,6 +89,8 @@ class Memory {
 
   uint8_t readMapped(uint32_t linear) const;
   void writeMapped(uint32_t linear, uint8_t v);
+  void readMapped(uint32_t linear, std::span<uint8_t> out) const;
+  void writeMapped(uint32_t linear, std::span<const uint8_t> in);
   // Returns the plane byte a linear address maps to, or nullptr outside the planes.
   uint8_t* planeByte(uint32_t linear) const;
 

@@ -61,12 +61,14 @@ class Memory {
   // Byte by byte in effect (addresses wrap at 1 MiB, each byte goes where write8 would
   // put it), but a stretch inside one area is copied at once.
   void readBlock(uint32_t linear, std::span<uint8_t> out) const {
+    if (out.empty()) return;
     if (linear + out.size() <= kUnmappedEnd)
       std::memmove(out.data(), ram_.data() + linear, out.size());
     else
       readMapped(linear, out);
   }
   void writeBlock(uint32_t linear, std::span<const uint8_t> in) {
+    if (in.empty()) return;
     if (linear + in.size() <= kTextStart)
       std::memmove(ram_.data() + linear, in.data(), in.size());
     else

@@ -52,8 +52,13 @@ void Machine::takeInterrupts() {
   }
 }
 
+void Machine::hostTurn(bool idle) {
+  ++hostTurns_;
+  host_->onPoll(idle);
+}
+
 bool Machine::pollKeyboard() {
-  if (host_ && cpu.guestDepth() == 0) host_->onPoll(!keyboard.hasKey());
+  if (host_ && cpu.guestDepth() == 0) hostTurn(!keyboard.hasKey());
   interruptWindow();
   bool has = keyboard.hasKey();
   spend(has ? cost::kKeyRead : cost::kKeyPoll);

@@ -97,9 +97,12 @@ class Machine {
   // and an interrupt window; the caller charges its own cost. For keyboard polls use
   // pollKeyboard(), which charges the key poll's.
   void poll() {
-    if (host_ && cpu.guestDepth() == 0) host_->onPoll(false);
+    if (host_ && cpu.guestDepth() == 0) hostTurn(false);
     interruptWindow();
   }
+  // How many turns the host has had: between two, no host time passes that the
+  // program could tell from.
+  uint64_t hostTurns() const { return hostTurns_; }
   // A keyboard poll: gives the host its turn (idle when no key is waiting) and reports
   // whether a key is waiting now.
   bool pollKeyboard();
@@ -124,6 +127,8 @@ class Machine {
 
   MachineConfig config_;
   HostLink* host_ = nullptr;
+  uint64_t hostTurns_ = 0;
+  void hostTurn(bool idle);
   std::vector<std::unique_ptr<Device>> devices_;
 };
 

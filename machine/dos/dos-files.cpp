@@ -132,6 +132,7 @@ DosResult<uint16_t> Dos::create(std::string_view name, uint16_t attributes) {
     return {0, DosError::AccessDenied};
   std::string hostName = r.entry ? r.entry->hostName : r.name;
   HostFile f;
+  ++impl_->changes;  // an open handle of the same file may be cut short
   if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
     return {0, e};
   Impl::Handle h;
@@ -237,9 +238,45 @@ DosResult<uint16_t> Dos::read(uint16_t handle, std::span<uint8_t> out) {
   }
   if (h->mode == 1) return {0, DosError::AccessDenied};
   size_t want = std::min<size_t>(out.size(), 0xFFFF);
+  if (auto got = impl_->readAhead(*h, out.first(want))) {
+    h->pos += *got;
+    return {uint16_t(*got)};
+  }
   auto r = impl_->host.readAt(h->file, h->pos, out.first(want));
   h->pos += r.value;
   return {uint16_t(r.value), r.error};
+}
+
+// A program reading a file a record at a time would cost a host read a record; small
+// reads are served from one larger read instead. What was read ahead is kept only until
+// the host's next turn and until DOS next changes a file: in between, no other hand's
+// change to the file could be told from one made a moment later.
+std::optional<size_t> Dos::Impl::readAhead(Handle& h, std::span<uint8_t> out) {
+  constexpr size_t kAhead = 16384;
+  if (out.size() > kAhead / 4 || host.faults.readErrorAt >= 0 || host.faults.noMedium) return std::nullopt;
+  auto& a = h.ahead;
+  const bool fresh = a.turn == m.hostTurns() && a.changes == changes && !a.bytes.empty();
+  const auto covers = [&] {
+    return h.pos >= a.at && (a.toEnd || uint64_t(h.pos) + out.size() <= uint64_t(a.at) + a.bytes.size());
+  };
+  if (!fresh || !covers()) {
+    a.bytes.resize(kAhead);
+    auto r = host.readAt(h.file, h.pos, a.bytes);
+    if (!r.ok()) {
+      a.bytes.clear();
+      return std::nullopt;
+    }
+    a.bytes.resize(r.value);
+    a.at = h.pos;
+    a.toEnd = r.value < kAhead;
+    a.turn = m.hostTurns();
+    a.changes = changes;
+    if (a.bytes.empty() && !a.toEnd) return std::nullopt;
+  }
+  const size_t from = h.pos - a.at;
+  const size_t n = from >= a.bytes.size() ? 0 : std::min(out.size(), a.bytes.size() - from);
+  std::copy_n(a.bytes.begin() + ptrdiff_t(from), n, out.begin());
+  return n;
 }
 
 DosResult<uint16_t> Dos::write(uint16_t handle, std::span<const uint8_t> in) {
@@ -255,6 +292,7 @@ DosResult<uint16_t> Dos::write(uint16_t handle, std::span<const uint8_t> in) {
   }
   if (h->mode == 0) return {0, DosError::AccessDenied};
   h->written = true;
+  ++impl_->changes;
   if (in.empty()) return {0, impl_->host.resize(h->file, h->pos)};
   size_t want = std::min<size_t>(in.size(), 0xFFFF);
   auto r = impl_->host.writeAt(h->file, h->pos, in.first(want));

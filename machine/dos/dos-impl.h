@@ -2,6 +2,7 @@
 // DOS's private state, shared by the files that implement Dos.
 #include <array>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -68,10 +69,23 @@ struct Dos::Impl {
     bool written = false;
     // A replace's new file: the host name it is to take, until it is committed.
     std::optional<std::string> replaces;
+    // What was read ahead of the file's position for the next small reads.
+    struct ReadAhead {
+      std::vector<uint8_t> bytes;
+      uint32_t at = 0;
+      bool toEnd = false;  // the file ended within it
+      uint64_t turn = 0, changes = 0;
+    } ahead;
   };
+  // Counts every change DOS makes to a file's bytes (a write, a cut, a create), so that
+  // no handle reads ahead past one.
+  uint64_t changes = 0;
   static constexpr size_t kHandles = 20;
   std::array<Handle, kHandles> handles{};
   DosResult<uint16_t> addHandle(Handle h);
+  // Serves a small read of a file handle at its position from what was read ahead, or
+  // nullopt where it must go to the host as it is.
+  std::optional<size_t> readAhead(Handle& h, std::span<uint8_t> out);
   Handle* fileHandle(uint16_t h);
   void closeOwnedBy(uint16_t psp);
 

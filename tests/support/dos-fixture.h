@@ -7,6 +7,7 @@
 #include <iterator>
 #include <memory>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -57,6 +58,10 @@ class DosTest : public ::testing::Test {
   static void writeHost(const fs::path& p, const std::string& bytes) {
     std::ofstream f(p, std::ios::binary | std::ios::trunc);
     f << bytes;
+  }
+  // A string's bytes, as DOS writes take them.
+  static std::span<const uint8_t> bytes(const std::string& s) {
+    return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
   }
   static std::string readHost(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);

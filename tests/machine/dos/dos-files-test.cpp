@@ -11,10 +11,6 @@
 namespace tx::machine::testing {
 namespace {
 
-std::span<const uint8_t> bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 class DosFilesTest : public DosTest {
  protected:
   std::string readAll(uint16_t h, size_t n) {

@@ -28,10 +28,6 @@ std::vector<std::string> search(Dos& dos, const std::string& pattern = "A:*.DAT"
   return out;
 }
 
-std::span<const uint8_t> bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 class DosListingTest : public DosTest {
  protected:
   void SetUp() override {

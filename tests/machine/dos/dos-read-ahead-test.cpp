@@ -13,10 +13,6 @@
 namespace tx::machine::testing {
 namespace {
 
-std::span<const uint8_t> bytes(const std::string& s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
-
 // A file whose every byte tells its position.
 std::string patterned(size_t n) {
   std::string s(n, '\0');

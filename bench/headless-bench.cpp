@@ -9,9 +9,9 @@
 #include <string>
 
 #include "driver/ptrdrv.h"
-#include "host/headless-host.h"
-#include "host/script-player.h"
-#include "host/script.h"
+#include "host/runner/headless-host.h"
+#include "host/runner/script-player.h"
+#include "host/runner/script.h"
 #include "machine/machine.h"
 #include "shell/program/tesserix.h"
 #include "soak/soak-runner.h"

@@ -3,7 +3,7 @@
 
 #include "fuzz/fuzz-target.h"
 #include "fuzz/input.h"
-#include "host/script.h"
+#include "host/runner/script.h"
 
 namespace tx::fuzz {
 

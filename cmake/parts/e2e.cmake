@@ -24,5 +24,5 @@ endforeach()
 # The real window on an X server of its own, driven with an input tool: the seamless
 # pointer never trapped, Ctrl+F10, fullscreen and back. Skipped without Xvfb.
 add_test(NAME window.pointer
-         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/window-pointer-test.sh $<TARGET_FILE:tesserix>)
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/window/window-pointer-test.sh $<TARGET_FILE:tesserix>)
 set_tests_properties(window.pointer PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

@@ -18,7 +18,7 @@ if(GIT_FOUND AND EXISTS ${CMAKE_SOURCE_DIR}/.git)
                   WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} OUTPUT_VARIABLE TX_GIT_DESCRIBE
                   OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
 endif()
-target_compile_definitions(tx_host PRIVATE TESSERIX_GIT_DESCRIBE="${TX_GIT_DESCRIBE}")
+target_compile_definitions(tx_host_shared PRIVATE TESSERIX_GIT_DESCRIBE="${TX_GIT_DESCRIBE}")
 
 configure_file(${TX_DESKTOP_DIR}/${TX_APP_ID}.metainfo.xml.in ${TX_GEN_DESKTOP}/${TX_APP_ID}.metainfo.xml @ONLY)
 

@@ -90,11 +90,12 @@ add_custom_command(
   DEPENDS ${TX_NATIVE_TOOLS}/tx_gen_drive_data
   COMMENT "Taking in the default drive"
   VERBATIM)
-file(GLOB TX_WEB_TOOLS CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/*.cpp)
-# The page decodes pictures in the browser: the file decoders and the command line are
-# the native importer's alone.
-list(FILTER TX_WEB_TOOLS EXCLUDE REGEX
-     "/tools/(quantise|default-content|image-file|image-encode|png-decode|jpeg-decode|bmp-decode|import-command)\\.cpp$")
+# The tools' files the web build takes, by name: the page decodes pictures in the
+# browser, so the file decoders and encoders, libimagequant's quantiser, the default
+# drive's contents and pictures, and the importer's command line are the native build's
+# alone, and so is any file not named here.
+set(TX_WEB_TOOLS colour-error default-drive folder-files icon-raster import quantise-steps resample)
+list(TRANSFORM TX_WEB_TOOLS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tools/\\1.cpp")
 add_library(tx_tools STATIC ${TX_WEB_TOOLS} ${TX_DRIVE_DATA}
             ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
             ${CMAKE_SOURCE_DIR}/host/web/quantise-web.cpp
@@ -103,20 +104,17 @@ target_include_directories(tx_tools PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DI
 target_include_directories(tx_tools SYSTEM PUBLIC ${TX_WEB_STB})
 target_link_libraries(tx_tools PUBLIC tx_machine_charset tx_pictures_formats tx_backup_formats)
 
-# The host's pieces that know no SDL.
-file(GLOB TX_WEB_HOST CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-list(FILTER TX_WEB_HOST EXCLUDE REGEX "/host/(window-host|sdl-[a-z]+|x11-window-watch)\\.cpp$")
-add_library(tx_host STATIC ${TX_WEB_HOST})
-target_include_directories(tx_host PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-target_link_libraries(tx_host PUBLIC tx_tesserix tx_driver tx_tools tx_machine)
-target_compile_definitions(tx_host PRIVATE TESSERIX_VERSION="${PROJECT_VERSION}")
+# The host's rooms both builds share (CMakeLists.txt) report the version as natively.
+target_compile_definitions(tx_host_shared PRIVATE TESSERIX_VERSION="${PROJECT_VERSION}")
+# The runner's PNG files are written with stb, as the tools' are.
+target_include_directories(tx_host_runner SYSTEM PRIVATE ${TX_WEB_STB})
 
 set(TX_WEB_MEMORY -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880)
 
 # The headless runner under node: the command line of the native tesserix, host files
 # through node's own file system.
-add_executable(tesserix-node ${CMAKE_SOURCE_DIR}/host/main/main.cpp)
-target_link_libraries(tesserix-node PRIVATE tx_host)
+add_executable(tesserix-node ${CMAKE_SOURCE_DIR}/host/web/main/node-main.cpp)
+target_link_libraries(tesserix-node PRIVATE tx_host_app)
 target_link_options(tesserix-node PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=node -sNODERAWFS=1 -sSINGLE_FILE=1
                     -sEXIT_RUNTIME=1)
 # build-web/tesserix-node runs it as the native tesserix is run.
@@ -124,12 +122,13 @@ file(WRITE ${CMAKE_BINARY_DIR}/tesserix-node "#!/bin/sh\nexec node \"$(dirname \
 file(CHMOD ${CMAKE_BINARY_DIR}/tesserix-node PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)
 
-# The page.
+# The page: host/web/ holds it beside the web build's own tools pieces (tx_tools above).
 file(GLOB TX_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
-list(FILTER TX_WEB_PAGE EXCLUDE REGEX "/host/web/(portable-quantise|quantise-web|default-files)\\.cpp$")
+list(REMOVE_ITEM TX_WEB_PAGE ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
+     ${CMAKE_SOURCE_DIR}/host/web/quantise-web.cpp ${CMAKE_SOURCE_DIR}/host/web/default-files.cpp)
 if(TX_WEB_PAGE)
   add_executable(tesserix ${TX_WEB_PAGE} ${CMAKE_SOURCE_DIR}/host/web/main/page-main.cpp)
-  target_link_libraries(tesserix PRIVATE tx_host)
+  target_link_libraries(tesserix PRIVATE tx_host_runner tx_tools)
   target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
                       -lidbfs.js -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
                       "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPU8','HEAPF32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"

@@ -8,10 +8,10 @@
 #include <memory>
 #include <sstream>
 
-#include "host/machine-setup.h"
-#include "host/options.h"
-#include "host/script-player.h"
-#include "host/text-dump.h"
+#include "host/runner/script-player.h"
+#include "host/runner/text-dump.h"
+#include "host/shared/machine-setup.h"
+#include "host/shared/options.h"
 #include "host/web/web-host.h"
 #include "machine/machine.h"
 #include "platform/formats/dos-name.h"

@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "host/beeper-stream.h"
+#include "host/shared/beeper-stream.h"
 
 namespace tx::machine {
 class Machine;

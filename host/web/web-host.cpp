@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cstring>
 
-#include "host/script-player.h"
-#include "host/trace-log.h"
+#include "host/runner/script-player.h"
+#include "host/runner/trace-log.h"
 #include "host/web/web-keys.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "host/host-input.h"
-#include "host/host-pace.h"
-#include "host/options.h"
-#include "host/seamless-pointer.h"
+#include "host/shared/host-input.h"
+#include "host/shared/host-pace.h"
+#include "host/shared/options.h"
+#include "host/shared/seamless-pointer.h"
 #include "host/web/web-audio.h"
 #include "machine/host-link.h"
 #include "machine/video-out.h"

@@ -2,9 +2,9 @@
 // the game played, since nothing without a window ever let the sounded tones go.
 #include <gtest/gtest.h>
 
-#include "host/headless-host.h"
-#include "host/script-player.h"
-#include "host/script.h"
+#include "host/runner/headless-host.h"
+#include "host/runner/script-player.h"
+#include "host/runner/script.h"
 #include "machine/machine.h"
 
 namespace tx::host {

@@ -1,0 +1,60 @@
+#pragma once
+#include <cstdint>
+#include <ctime>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "host/shared/key-names.h"
+
+namespace tx::host {
+
+// One character of a `type` line: a key of the matrix (ASCII), or the Shift-JIS bytes
+// an input method hands over (one byte for half-width kana, two for full-width).
+struct TypedChar {
+  std::optional<KeyStroke> key;
+  std::string sjis;
+  bool operator==(const TypedChar&) const = default;
+};
+
+enum class MouseButton { Left, Right };
+enum class ButtonAction { Down, Up, Click };
+
+// One command of a script, with the line it came from (1-based) and its text.
+struct ScriptLine {
+  enum class Kind { Key, Down, Up, Type, Wait, MouseMove, MouseButton, Expect, Screenshot, TextDump };
+  Kind kind = Kind::Wait;
+  int lineNo = 0;
+  std::string source;
+
+  std::vector<KeyStroke> keys;  // Key: each in turn; Down/Up: the one key
+  std::vector<TypedChar> chars;  // Type
+  uint64_t waitMs = 0;           // Wait
+  int32_t dx = 0, dy = 0;        // MouseMove
+  MouseButton button = MouseButton::Left;
+  ButtonAction action = ButtonAction::Click;
+  int row = 0, col = 0;  // Expect, 1-based
+  std::string text;      // Expect: UTF-8
+  std::string file;      // Screenshot, TextDump
+};
+
+struct ScriptError {
+  int lineNo = 0;
+  std::string message;
+  std::string source;
+};
+
+struct ParsedScript {
+  std::vector<ScriptLine> lines;
+  // Set-up lines, before any other: "clock YYYY-MM-DD HH:MM:SS" and "run CMD;CMD" boot
+  // the machine as --clock and --run would (those options win over them).
+  std::optional<std::tm> clock;
+  std::optional<std::vector<std::string>> commands;
+  std::optional<ScriptError> error;
+};
+
+// Parses a whole script (UTF-8; LF or CR LF). The first bad line stops the parse.
+ParsedScript parseScript(std::string_view text);
+
+}  // namespace tx::host

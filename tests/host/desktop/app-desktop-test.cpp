@@ -1,0 +1,111 @@
+// Windowed runs of the whole program on SDL's dummy video driver: the config file one
+// run writes sets the next, and the command line wins over it.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/desktop/config.h"
+#include "host/desktop/desktop.h"
+#include "host/temp-dir.h"
+
+namespace tx::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+class AppDesktop : public ::testing::Test {
+ protected:
+  fs::path dir, conf;
+  std::string savedXdg;
+  bool hadXdg = false;
+  void SetUp() override {
+    dir = testFolder();
+    fs::create_directories(dir / "A");
+    std::ofstream(dir / "quick.txt") << "wait 10\n";
+    setenv("SDL_VIDEODRIVER", "dummy", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    if (const char* x = std::getenv("XDG_CONFIG_HOME")) hadXdg = true, savedXdg = x;
+    setenv("XDG_CONFIG_HOME", (dir / "cfg").c_str(), 1);
+    conf = dir / "cfg" / "tesserix" / "tesserix.conf";
+  }
+  void TearDown() override {
+    if (hadXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
+    else unsetenv("XDG_CONFIG_HOME");
+  }
+  // A short windowed run at the prompt.
+  int run(std::vector<std::string> extra, std::string* err = nullptr) {
+    std::vector<std::string> args{"--drive", "A=" + (dir / "A").string(), "--run", "", "--clock",
+                                  "1994-05-01 10:00:00", "--script", (dir / "quick.txt").string()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    ::testing::internal::CaptureStderr();
+    int code = runTesserix(args);
+    std::string e = ::testing::internal::GetCapturedStderr();
+    if (err) *err = e;
+    return code;
+  }
+  Config saved() const {
+    auto p = parseConfig(slurp(conf));
+    EXPECT_TRUE(p.ok()) << p.error;
+    return p.config;
+  }
+};
+
+TEST_F(AppDesktop, TheConfigOneRunWritesSetsTheNext) {
+  ASSERT_EQ(run({"--scale", "3", "--fullscreen"}), 0);
+  ASSERT_TRUE(fs::exists(conf));
+  EXPECT_EQ(saved().scale, 3);
+  EXPECT_EQ(saved().fullscreen, true);
+
+  // The player's own lines stay; the next run opens as the file says and remembers it.
+  std::ofstream(conf, std::ios::trunc) << "# my settings\n[window]\nscale = 4\nfullscreen = true\n[sound]\nvolume = 20\n";
+  ASSERT_EQ(run({}), 0);
+  EXPECT_EQ(saved().scale, 4);
+  EXPECT_EQ(saved().fullscreen, true);
+  EXPECT_EQ(saved().volume, 20);
+  EXPECT_EQ(slurp(conf).rfind("# my settings\n", 0), 0u);
+
+  // The command line wins, and is what the window remembers.
+  ASSERT_EQ(run({"--scale", "5", "--windowed"}), 0);
+  EXPECT_EQ(saved().scale, 5);
+  EXPECT_EQ(saved().fullscreen, false);
+
+  // Without a config file nothing is read or written.
+  ASSERT_EQ(run({"--no-config", "--scale", "2"}), 0);
+  EXPECT_EQ(saved().scale, 5);
+}
+
+TEST_F(AppDesktop, ADamagedConfigIsReportedIgnoredAndKept) {
+  fs::create_directories(conf.parent_path());
+  const std::string damaged = "[window]\nscale = 3\nvolume = 7\n";
+  std::ofstream(conf) << damaged;
+  std::string err;
+  ASSERT_EQ(run({}, &err), 0);
+  EXPECT_NE(err.find("line 3"), std::string::npos) << err;
+  EXPECT_EQ(slurp(conf), damaged);
+}
+
+TEST_F(AppDesktop, AnotherConfigFileCanBeNamed) {
+  auto other = dir / "other.conf";
+  ASSERT_EQ(run({"--config", other.string(), "--scale", "6"}), 0);
+  EXPECT_NE(slurp(other).find("scale = 6"), std::string::npos);
+  EXPECT_FALSE(fs::exists(conf));
+}
+
+TEST_F(AppDesktop, RecordingIsForTheWindow) {
+  std::string err;
+  EXPECT_EQ(run({"--headless", "--record", (dir / "r.txt").string()}, &err), 2);
+  EXPECT_NE(err.find("--record"), std::string::npos) << err;
+}
+
+}  // namespace
+}  // namespace tx::host

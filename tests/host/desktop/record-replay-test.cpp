@@ -1,0 +1,153 @@
+// --record end to end: a scripted run in a window (SDL's dummy video driver) records
+// itself; the recording, replayed headless, ends on the same screen.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/desktop/desktop.h"
+#include "host/runner/recorder.h"
+#include "host/temp-dir.h"
+#include "machine/devices/keyboard.h"
+#include "machine/machine.h"
+#include "tools/default-drive.h"
+
+namespace tx::host {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string slurp(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+int quietly(std::vector<std::string> args) {
+  ::testing::internal::CaptureStderr();
+  int code = runTesserix(args);
+  std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(err, "");
+  return code;
+}
+
+TEST(RecordReplay, AWindowedRunReplaysHeadlessToTheSameScreen) {
+  auto dir = testFolder();
+  tools::makeDefaultDrive(dir / "A1");
+  tools::makeDefaultDrive(dir / "A2");
+  // A new game (its shuffle seeded from the boot clock), moves, the mouse, a menu, a
+  // held key, a drag.
+  std::ofstream(dir / "play.txt") << "wait 3000\n"
+                                     "key RETURN RETURN RETURN RETURN\n"
+                                     "wait 500\n"
+                                     "key RIGHT RETURN RIGHT RIGHT RETURN\n"
+                                     "mouse move 30 20\n"
+                                     "wait 200\n"
+                                     "mouse click right\n"
+                                     "key DOWN DOWN RETURN UP\n"
+                                     "key F1\n"
+                                     "wait 300\n"
+                                     "key ESC\n"
+                                     "down LEFT\n"
+                                     "wait 300\n"
+                                     "up LEFT\n"
+                                     "mouse down left\n"
+                                     "mouse move 0 40\n"
+                                     "wait 100\n"
+                                     "mouse up left\n";
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  setenv("SDL_AUDIODRIVER", "dummy", 1);
+  // The window takes its clock from the host, as a player's does; capture mode, so
+  // that only the script moves the mouse.
+  ASSERT_EQ(quietly({"--no-config", "--mouse-mode", "capture", "--drive", "A=" + (dir / "A1").string(), "--script",
+                     (dir / "play.txt").string(), "--record", (dir / "rec.txt").string(), "--text-dump",
+                     (dir / "window.txt").string(), "--screenshot", (dir / "window.png").string(), "--trace",
+                     (dir / "window-trace.txt").string()}),
+            0);
+  const std::string rec = slurp(dir / "rec.txt");
+  EXPECT_NE(rec.find("\nclock "), std::string::npos) << rec;
+  EXPECT_NE(rec.find("\nmouse move 30 20\n"), std::string::npos) << rec;
+  EXPECT_NE(rec.find("\nkey F1\n"), std::string::npos) << rec;
+
+  ASSERT_EQ(quietly({"--headless", "--drive", "A=" + (dir / "A2").string(), "--script", (dir / "rec.txt").string(),
+                     "--text-dump", (dir / "replay.txt").string(), "--screenshot", (dir / "replay.png").string(),
+                     "--trace", (dir / "replay-trace.txt").string()}),
+            0);
+  const std::string window = slurp(dir / "window.txt"), replay = slurp(dir / "replay.txt");
+  // The same game, the same moves, the same counters and menu.
+  EXPECT_NE(window.find("MOVE YOUR PANEL"), std::string::npos) << window;
+  EXPECT_EQ(replay, window) << rec;
+
+  // The same picture, the marching selection box in the same step, and the same sounds
+  // in the same order (their times may differ by a poll of the program: the window's
+  // host can take input one poll later than the runner's settle would).
+  EXPECT_EQ(slurp(dir / "replay.png"), slurp(dir / "window.png")) << rec;
+  auto events = [](const std::string& trace) {
+    std::string out;
+    for (size_t at = 0; at < trace.size();) {
+      size_t nl = trace.find('\n', at);
+      std::string line = trace.substr(at, nl - at);
+      out += line.substr(line.find(' ') + 1) + "\n";
+      at = nl == std::string::npos ? trace.size() : nl + 1;
+    }
+    return out;
+  };
+  const std::string trace = slurp(dir / "window-trace.txt");
+  EXPECT_NE(trace.find(" tone "), std::string::npos);
+  EXPECT_EQ(events(slurp(dir / "replay-trace.txt")), events(trace)) << rec;
+  // Held keys and drags stay down and up lines; taps become key and click lines.
+  for (const char* l : {"\ndown LEFT\n", "\nup LEFT\n", "\nmouse down left\n", "\nmouse up left\n",
+                        "\nmouse click right\n", "\nkey RIGHT RETURN RIGHT RIGHT RETURN\n"})
+    EXPECT_NE(rec.find(l), std::string::npos) << l << " in\n" << rec;
+}
+
+TEST(RecordReplay, KeysAreNamedAsTheScriptNamesThem) {
+  namespace scan = machine::scan;
+  const std::pair<uint8_t, const char*> cases[] = {
+      {scan::kReturn, "RETURN"}, {scan::kEsc, "ESC"}, {scan::kHelp, "HELP"}, {scan::kRollUp, "ROLLUP"},
+      {scan::kF1, "F1"},         {scan::kF10, "F10"}, {scan::kShift, "SHIFT"}, {0x1D, "a"},
+      {0x01, "1"},               {0x0D, "\\"},        {0x33, "_"},           {0x47, ""},  // keypad 5: no name
+  };
+  for (auto [code, name] : cases) EXPECT_EQ(Recorder::keyName(code), name) << int(code);
+}
+
+TEST(RecordReplay, InputMethodTextIsTypedAndEveryLineIsOnDiskAtOnce) {
+  auto dir = testFolder();
+  machine::MachineConfig config;
+  config.mouse = machine::MouseKind::None;
+  machine::Machine m(config);
+  std::tm boot{};
+  boot.tm_year = 94;
+  boot.tm_mon = 4;
+  boot.tm_mday = 1;
+  Recorder r(dir / "rec.txt", boot, {});
+  ASSERT_TRUE(r.ok());
+  // An input method hands over あ (82h A0h) and a half-width ｱ (B1h).
+  r.pollBegins(m);
+  m.keyboard.typeByte(0x82);
+  m.keyboard.typeByte(0xA0);
+  m.keyboard.typeByte(0xB1);
+  r.pollEnds(m, true);
+  r.pollBegins(m);
+  m.keyboard.keyDown(machine::scan::kShift);
+  r.pollEnds(m, false);
+  // Written before the run ends, as a crash would leave it.
+  EXPECT_EQ(slurp(dir / "rec.txt"),
+            "# Recorded by tesserix --record. Replay: tesserix --headless --script FILE\n"
+            "# (on a drive A holding what it held when this began).\n"
+            "clock 1994-05-01 00:00:00\n"
+            "run \n"
+            "type あ\n"
+            "type ｱ\n");
+  r.pollBegins(m);
+  m.keyboard.keyUp(machine::scan::kShift);
+  r.pollEnds(m, false);
+  r.finish(m);
+  EXPECT_NE(slurp(dir / "rec.txt").find("type ｱ\ndown SHIFT\nup SHIFT\n"), std::string::npos) << slurp(dir / "rec.txt");
+}
+
+}  // namespace
+}  // namespace tx::host

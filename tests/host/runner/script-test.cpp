@@ -1,0 +1,149 @@
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "host/runner/script.h"
+
+namespace tx::host {
+namespace {
+
+using K = ScriptLine::Kind;
+
+ScriptLine one(const std::string& text) {
+  auto s = parseScript(text);
+  EXPECT_FALSE(s.error) << text << ": " << (s.error ? s.error->message : "");
+  EXPECT_EQ(s.lines.size(), 1u) << text;
+  return s.lines.empty() ? ScriptLine{} : s.lines[0];
+}
+
+TEST(Script, CommandsParseIntoTheirFields) {
+  {
+    auto l = one("key RETURN a F2");
+    EXPECT_EQ(l.kind, K::Key);
+    EXPECT_EQ(l.keys, (std::vector<KeyStroke>{{0x1C, false}, {0x1D, false}, {0x63, false}}));
+  }
+  {
+    auto l = one("key A !");
+    EXPECT_EQ(l.keys, (std::vector<KeyStroke>{{0x1D, true}, {0x01, true}}));
+  }
+  {
+    auto l = one("down SHIFT");
+    EXPECT_EQ(l.kind, K::Down);
+    EXPECT_EQ(l.keys, (std::vector<KeyStroke>{{0x70, false}}));
+  }
+  {
+    // down/up name a key, not a character: no SHIFT around it.
+    auto l = one("up A");
+    EXPECT_EQ(l.kind, K::Up);
+    EXPECT_EQ(l.keys, (std::vector<KeyStroke>{{0x1D, false}}));
+  }
+  {
+    auto l = one("wait 1500");
+    EXPECT_EQ(l.kind, K::Wait);
+    EXPECT_EQ(l.waitMs, 1500u);
+  }
+  {
+    auto l = one("mouse move -12 +300");
+    EXPECT_EQ(l.kind, K::MouseMove);
+    EXPECT_EQ(l.dx, -12);
+    EXPECT_EQ(l.dy, 300);
+  }
+  {
+    auto l = one("mouse click right");
+    EXPECT_EQ(l.kind, K::MouseButton);
+    EXPECT_EQ(l.action, ButtonAction::Click);
+    EXPECT_EQ(l.button, MouseButton::Right);
+  }
+  {
+    auto l = one("mouse down left");
+    EXPECT_EQ(l.action, ButtonAction::Down);
+    EXPECT_EQ(l.button, MouseButton::Left);
+  }
+  {
+    // TEXT is the rest of the line after one space, inner and trailing blanks kept.
+    auto l = one("expect 25 80  A>  # x ");
+    EXPECT_EQ(l.kind, K::Expect);
+    EXPECT_EQ(l.row, 25);
+    EXPECT_EQ(l.col, 80);
+    EXPECT_EQ(l.text, " A>  # x ");
+  }
+  {
+    auto l = one("screenshot out dir/shot one.png");
+    EXPECT_EQ(l.kind, K::Screenshot);
+    EXPECT_EQ(l.file, "out dir/shot one.png");
+  }
+  {
+    auto l = one("textdump t.txt");
+    EXPECT_EQ(l.kind, K::TextDump);
+    EXPECT_EQ(l.file, "t.txt");
+  }
+}
+
+TEST(Script, TypeSplitsAsciiKeysFromShiftJisCharacters) {
+  auto l = one("type Ab あ");
+  EXPECT_EQ(l.kind, K::Type);
+  ASSERT_EQ(l.chars.size(), 4u);
+  EXPECT_EQ(l.chars[0].key, (KeyStroke{0x1D, true}));
+  EXPECT_EQ(l.chars[1].key, (KeyStroke{0x2D, false}));
+  EXPECT_EQ(l.chars[2].key, (KeyStroke{0x34, false}));
+  EXPECT_FALSE(l.chars[3].key.has_value());
+  EXPECT_EQ(l.chars[3].sjis, "\x82\xA0");
+  // The wave dash as input methods type it (U+301C) and as CP932 has it (U+FF5E).
+  auto wave = one("type 〜～");
+  ASSERT_EQ(wave.chars.size(), 2u);
+  EXPECT_EQ(wave.chars[0].sjis, "\x81\x60");
+  EXPECT_EQ(wave.chars[1].sjis, "\x81\x60");
+}
+
+TEST(Script, CommentsBlanksAndLineNumbers) {
+  auto s = parseScript("# a comment\n\n   \t\nkey a\r\n  # indented comment\n  wait 10\n");
+  ASSERT_FALSE(s.error);
+  ASSERT_EQ(s.lines.size(), 2u);
+  EXPECT_EQ(s.lines[0].lineNo, 4);
+  EXPECT_EQ(s.lines[0].source, "key a");
+  EXPECT_EQ(s.lines[1].lineNo, 6);
+  EXPECT_EQ(s.lines[1].kind, K::Wait);
+}
+
+TEST(Script, BadLinesNameTheirLine) {
+  const char* cases[] = {
+      "press a",            // unknown command
+      "KEY a",              // commands are lower case
+      "key",                // no key
+      "key RETURN ENTER",   // unknown key name
+      "down a b",           // one key only
+      "up",                 //
+      "type",               // no text
+      "type ",              //
+      "type \x01",          // a control character has no key
+      "type \xff",          // not UTF-8
+      "wait",               //
+      "wait -1",            //
+      "wait 1s",            //
+      "mouse",              //
+      "mouse move 1",       //
+      "mouse move 1 x",     //
+      "mouse press left",   //
+      "mouse click middle", //
+      "expect 1 1",         // no text
+      "expect 1 1 ",        // empty text
+      "expect 0 1 A",       // rows 1-25
+      "expect 26 1 A",      //
+      "expect 1 81 A",      // columns 1-80
+      "expect x 1 A",       //
+      "screenshot",         //
+      "textdump ",          //
+  };
+  for (const char* bad : cases) {
+    std::string text = std::string("# header\nwait 1\n") + bad + "\nwait 2\n";
+    auto s = parseScript(text);
+    ASSERT_TRUE(s.error.has_value()) << "accepted: " << bad;
+    EXPECT_EQ(s.error->lineNo, 3) << bad;
+    EXPECT_EQ(s.error->source, bad);
+    EXPECT_FALSE(s.error->message.empty()) << bad;
+    EXPECT_TRUE(s.lines.empty()) << bad;
+  }
+}
+
+}  // namespace
+}  // namespace tx::host

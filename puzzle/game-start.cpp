@@ -4,7 +4,7 @@
 #include "platform/sjis.h"
 #include "puzzle/board.h"
 #include "puzzle/game-screen.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/status-panel.h"
 #include "shell/state/control.h"

@@ -1,6 +1,6 @@
 #include "ui/safe-write.h"
 
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "shell/state/game.h"
 
 namespace tx::game {

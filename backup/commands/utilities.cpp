@@ -2,7 +2,7 @@
 
 #include "platform/sjis.h"
 #include "puzzle/game-start.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "puzzle/status-panel.h"
 #include "shell/state/game.h"
 #include "ui/message-box.h"

@@ -11,7 +11,7 @@
 #include "pictures/puzzle-file.h"
 #include "pictures/screen-files.h"
 #include "platform/sjis.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "puzzle/status-panel.h"
 #include "shell/state/game.h"
 #include "ui/file-list.h"

@@ -1,4 +1,4 @@
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 
 #include "platform/errors.h"
 #include "platform/formats/dos-name.h"

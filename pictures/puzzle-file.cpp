@@ -8,6 +8,7 @@
 #include "ui/safe-write.h"
 #include "pictures/screen-files.h"
 #include "ui/error-traps.h"
+#include "ui/file-list.h"
 #include "shell/state/game.h"
 
 namespace tx::game {

@@ -5,6 +5,8 @@
 #include "puzzle/board.h"
 #include "puzzle/game-screen.h"
 #include "ui/error-traps.h"
+#include "ui/message-lines.h"
+#include "ui/menu-window.h"
 #include "puzzle/shuffle.h"
 #include "puzzle/status-panel.h"
 #include "shell/state/control.h"

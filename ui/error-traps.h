@@ -1,11 +1,6 @@
 #pragma once
-// Small pieces every command shares: errors caught or trapped, files looked up, numbers
-// and boxes shown, lists offered.
-#include <cstdint>
-#include <initializer_list>
-#include <string>
+// Errors as the commands meet them: caught around a step, or trapped for the program.
 #include <string_view>
-#include <vector>
 
 namespace tx::game {
 
@@ -29,36 +24,6 @@ class ErrorCatcher {
   bool hadTrap_;
   int error_ = 0;
 };
-
-// Whether a file of that name lies in the current directory. A name that is not a
-// valid DOS file name is never there.
-bool FileExists(Game& g, std::string_view name);
-// FileExists that raises nothing: a drive that cannot be read (its folder gone, no
-// medium) gives false and its error number in `error` (0 otherwise). Not for use
-// inside an ErrorCatcher.
-bool FileExistsOnDisk(Game& g, std::string_view name, int& error);
-
-// A number as the game prints numbers: a space (or "-") and the digits.
-std::string NumberText(int32_t value);
-
-// One line of a message box: row offset, column offset (0 centres), text (Shift-JIS),
-// colours.
-struct BoxLine {
-  int row = 1;
-  int column = 0;
-  std::string text;
-  int foreground = 0;
-  int background = 7;
-};
-// Closes the open box and opens one at row 13, column 6 (colour 7 on 0, thick frame)
-// with those lines.
-void ShowMessageBox(Game& g, int height, int width, std::initializer_list<BoxLine> lines);
-// The box that tells of a drive that cannot be read, with the error's number.
-void ShowDiskError(Game& g, int error);
-
-// A list opened as a free-standing window at row 2: its result (an item, 0 for an
-// escape, -k for menu-bar entry k), with `highlight` the item shown first.
-int16_t ChooseFromList(Game& g, const std::vector<std::string>& items, int column, int highlight);
 
 // The error handler of the risky steps: sets DeviceErrorFlag; the device errors 68, 71
 // and 76 resume with the next statement, any other ends the program with its number.

@@ -12,6 +12,7 @@
 #include "pictures/screen-files.h"
 #include "platform/sjis.h"
 #include "ui/error-traps.h"
+#include "ui/message-lines.h"
 #include "puzzle/status-panel.h"
 #include "shell/state/game.h"
 #include "ui/file-list.h"

@@ -3,7 +3,7 @@
 #include "platform/errors.h"
 #include "platform/formats/dos-name.h"
 #include "ui/safe-write.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "shell/state/game.h"
 
 namespace tx::game {

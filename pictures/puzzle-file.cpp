@@ -7,7 +7,8 @@
 #include "pictures/formats/puzzle-file.h"
 #include "ui/safe-write.h"
 #include "pictures/screen-files.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
+#include "ui/file-list.h"
 #include "shell/state/game.h"
 
 namespace tx::game {

@@ -4,7 +4,7 @@
 #include "pictures/palettes.h"
 #include "pictures/pause.h"
 #include "shell/state/game.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "ui/menu-window.h"
 #include "ui/sound-effects.h"
 

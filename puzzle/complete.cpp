@@ -1,7 +1,7 @@
 #include "puzzle/complete.h"
 
 #include "platform/sjis.h"
-#include "ui/command-support.h"
+#include "ui/message-lines.h"
 #include "shell/state/control.h"
 #include "shell/state/game.h"
 #include "ui/message-box.h"

@@ -11,7 +11,7 @@
 #include "shell/state/game.h"
 #include "shell/menu-dispatch.h"
 #include "shell/menu-texts.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 #include "ui/file-list.h"
 #include "ui/input.h"
 #include "ui/menu-bar.h"

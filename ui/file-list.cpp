@@ -2,8 +2,10 @@
 
 #include <utility>
 
+#include "platform/formats/dos-name.h"
 #include "platform/platform.h"
 #include "shell/state/game.h"
+#include "ui/error-traps.h"
 
 namespace tx::game {
 
@@ -69,6 +71,18 @@ int16_t DriveCount(Game& g) {
   r.ax = 0x0E00;
   g.p.CallInterrupt(0x21, r);
   return int16_t(r.ax & 0xFF);
+}
+
+bool FileExists(Game& g, std::string_view name) {
+  if (!isValidDosName(name)) return false;
+  return !g.p.FindFirst(name).empty();
+}
+
+bool FileExistsOnDisk(Game& g, std::string_view name, int& error) {
+  ErrorCatcher catcher(g);
+  const bool listed = FileExists(g, name);
+  error = catcher.error();
+  return listed && error == 0;
 }
 
 }  // namespace tx::game

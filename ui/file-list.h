@@ -23,5 +23,12 @@ int16_t CurrentDrive(Game& g);
 // The number of logical drives DOS reports (function 0Eh on the current drive, which
 // stays current).
 int16_t DriveCount(Game& g);
+// Whether a file of that name lies in the current directory. A name that is not a
+// valid DOS file name is never there.
+bool FileExists(Game& g, std::string_view name);
+// FileExists that raises nothing: a drive that cannot be read (its folder gone, no
+// medium) gives false and its error number in `error` (0 otherwise). Not for use
+// inside an ErrorCatcher.
+bool FileExistsOnDisk(Game& g, std::string_view name, int& error);
 
 }  // namespace tx::game

@@ -275,4 +275,16 @@ int16_t MenuChoose(Game& g, const std::vector<platform::Bytes>& items, int16_t b
   return result;
 }
 
+int16_t ChooseFromList(Game& g, const std::vector<std::string>& items, int column, int highlight) {
+  int16_t selected = int16_t(highlight);
+  int16_t row = 2;
+  int16_t col = int16_t(column);
+  const int16_t result = MenuChoose(g, items, 0, selected, 1, g.PickedItems, row, col);
+  const int n = int(items.size()) - 1;
+  // A free-standing window gives an item, an escape or a menu-bar entry; anything else
+  // counts as an escape.
+  if (result > n) return 0;
+  return result;
+}
+
 }  // namespace tx::game

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "platform/platform.h"
@@ -34,5 +35,9 @@ void InitToolkitBuffers(Game& g);
 int16_t MenuChoose(Game& g, const std::vector<platform::Bytes>& items, int16_t barEntry,
                    int16_t& selected, int16_t picksWanted, std::vector<int16_t>& pickedList,
                    int16_t& row, int16_t& column);
+
+// A list opened as a free-standing window at row 2: its result (an item, 0 for an
+// escape, -k for menu-bar entry k), with `highlight` the item shown first.
+int16_t ChooseFromList(Game& g, const std::vector<std::string>& items, int column, int highlight);
 
 }  // namespace tx::game

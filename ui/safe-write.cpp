@@ -1,6 +1,7 @@
 #include "ui/safe-write.h"
 
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
+#include "ui/file-list.h"
 #include "shell/state/game.h"
 
 namespace tx::game {

@@ -2,7 +2,10 @@
 
 #include "platform/sjis.h"
 #include "puzzle/game-start.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
+#include "ui/message-lines.h"
+#include "ui/file-list.h"
+#include "ui/menu-window.h"
 #include "puzzle/status-panel.h"
 #include "shell/state/game.h"
 #include "ui/message-box.h"

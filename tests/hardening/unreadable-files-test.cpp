@@ -19,7 +19,7 @@
 #include "puzzle/game-start.h"
 #include "support/child-process.h"
 #include "support/play-fixture.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 
 namespace tx::game::playtest {
 namespace {

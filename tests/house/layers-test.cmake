@@ -12,7 +12,7 @@ set(cases
   "tx_game_state         ui/menu-window.h                          platform/platform.h"
   "tx_mouse              machine/machine.h                         shell/state/game.h"
   "tx_ui                 shell/menu-dispatch.h                     mouse/mouse.h"
-  "tx_pictures           pictures/creation/picture-creation.h      ui/command-support.h"
+  "tx_pictures           pictures/creation/picture-creation.h      ui/message-lines.h"
   "tx_backup             puzzle/board.h                            backup/formats/backup-text.h"
   "tx_puzzle             backup/commands/backup-commands.h         backup/backup-file.h"
   "tx_picture_creation   shell/start-up.h                          puzzle/status-panel.h"

@@ -10,7 +10,7 @@
 #include "pictures/formats/palette.h"
 #include "pictures/title-picture.h"
 #include "support/shell-fixture.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 
 namespace tx::game {
 namespace {

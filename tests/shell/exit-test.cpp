@@ -7,7 +7,7 @@
 #include "support/shell-fixture.h"
 #include "shell/exit.h"
 #include "shell/start-up.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 
 namespace tx::game {
 namespace {

@@ -10,7 +10,7 @@
 #include "backup/commands/utilities.h"
 #include "puzzle/play.h"
 #include "shell/exit.h"
-#include "ui/command-support.h"
+#include "ui/error-traps.h"
 
 namespace tx::game {
 namespace {

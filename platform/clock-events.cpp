@@ -1,5 +1,4 @@
 #include <cmath>
-#include <cstring>
 
 #include "machine/core/cost.h"
 #include "machine/machine.h"
@@ -27,23 +26,6 @@ float Platform::ClockSeconds() {
   impl_->spend(kStatement);
   auto now = m_.dos.now();
   return float(now.hour * 3600 + now.minute * 60 + now.second) + float(now.hundredths) / 100.0f;
-}
-
-// The generator is x' = (x * 214013 + 2531011) mod 2^24, its value x' / 2^24: always
-// below 1, and exact in single precision.
-void Platform::SeedRandom(double seed) {
-  impl_->spend(kStatement);
-  uint64_t bits;
-  std::memcpy(&bits, &seed, sizeof bits);
-  uint32_t folded = uint32_t(bits) ^ uint32_t(bits >> 24) ^ uint32_t(bits >> 48);
-  impl_->randomState = folded & 0xFFFFFF;
-}
-
-float Platform::RandomUnit() {
-  impl_->spend(kStatement);
-  uint32_t& x = impl_->randomState;
-  x = (x * 214013u + 2531011u) & 0xFFFFFFu;
-  return float(x) / 16777216.0f;
 }
 
 void Platform::ArmTimerEvent(double seconds, std::function<void()> handler) {
@@ -87,13 +69,6 @@ uint64_t Platform::SkipQuietPolls(uint64_t max) {
   const auto& t = impl_->timer;
   const uint64_t due = t.armed && !impl_->inTimerHandler ? t.dueUs : UINT64_MAX;
   return m_.skipQuietPolls(max, kStatement, due);
-}
-
-void Platform::RunProgram(std::string_view command) {
-  impl_->spend(machine::cost::kFileCall);
-  m_.trace("run " + std::string(command));
-  // The outcome, including a program that cannot be found, is not reported.
-  m_.dos.exec("COMMAND.COM", " /C " + std::string(command));
 }
 
 }  // namespace tx::platform

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "host/shared/hotkeys.h"
+
 #ifndef TESSERIX_VERSION
 #define TESSERIX_VERSION "0.1.0"
 #endif
@@ -234,9 +236,8 @@ std::string usageText() {
          "                     (default 600, exit code 3)\n"
          "  --help, --version\n"
          "\n"
-         "Hotkeys in the window:\n"
-         "  Alt+Enter  fullscreen on/off     Ctrl+F5   save a screenshot\n"
-         "  Ctrl+F8    sound off/on          Ctrl+F10  release the captured mouse\n"
+         "Hotkeys in the window:\n" +
+         hotkeyHelpLines() +
          "  End is the PC-98 HELP key, Page Up ROLL DOWN, Page Down ROLL UP, Alt GRPH.\n"
          "  Gamepad: d-pad/left stick arrows, A RETURN, B ESC, Y HELP, Start f.1, Back f.4,\n"
          "  shoulders ROLL UP (left) and ROLL DOWN (right).\n"

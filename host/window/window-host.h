@@ -15,7 +15,9 @@
 #include "host/window/sdl-audio.h"
 #include "host/window/sdl-gamepad.h"
 #include "host/window/sdl-hostkeys.h"
+#include "host/window/window-hotkeys.h"
 #include "host/window/x11-window-watch.h"
+#include "machine/devices/display.h"
 #include "machine/host-link.h"
 #include "machine/video-out.h"
 
@@ -67,6 +69,9 @@ class WindowHost : public machine::HostLink {
   void onPointerSet(int x, int y) override;
 
  private:
+  static constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
+  static constexpr char kTitle[] = "Tesserix";
+
   explicit WindowHost(const WindowSettings& settings);
   bool create(std::string& error);
 
@@ -142,14 +147,15 @@ class WindowHost : public machine::HostLink {
 
   SeamlessPointer pointer_;
   bool captured_ = false;
-  uint64_t noteUntilUs_ = 0;
-  uint64_t pumpedAtUs_ = 0;  // host time events were last taken  // host time the title's note goes, 0: none shown
+  uint64_t noteUntilUs_ = 0;  // host time the title's note goes, 0: none shown
+  uint64_t pumpedAtUs_ = 0;   // host time events were last taken
   bool hostCursorHidden_ = false;
   // After Ctrl+F10 in seamless mode: the host pointer is not moved until it comes back
   // into the window or clicks there.
   bool warpsOff_ = false;
   SDL_Rect windowed_{};  // the window's place and size out of fullscreen
   HeldInput input_;
+  WindowHotkeys hotkeys_;
   Gamepads gamepads_;
   std::set<uint8_t> padHeld_;  // PC-98 keys a gamepad holds down
   Recorder* recorder_ = nullptr;

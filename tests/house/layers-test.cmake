@@ -17,7 +17,12 @@ set(cases
   "tx_puzzle             backup/commands/backup-commands.h         backup/backup-file.h"
   "tx_picture_creation   shell/start-up.h                          puzzle/status-panel.h"
   "tx_shell              machine/machine.h                         pictures/creation/picture-creation.h"
-  "tx_tools              platform/platform.h                       pictures/formats/puzzle-file.h")
+  "tx_tools              platform/platform.h                       pictures/formats/puzzle-file.h"
+  "tx_host_shared        host/runner/script.h                      shell/program/tesserix.h"
+  "tx_host_runner        host/app/app.h                            host/shared/options.h"
+  "tx_host_app           host/window/sdl-keys.h                    tools/default-drive.h"
+  "tx_host_window        host/desktop/config.h                     host/runner/recorder.h"
+  "tx_host               host/web/page.h                           host/app/app.h")
 set(scratch ${CMAKE_CURRENT_BINARY_DIR}/layers-scratch.cpp)
 set(failed 0)
 foreach(c ${cases})

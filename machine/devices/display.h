@@ -4,23 +4,30 @@
 
 namespace tx::machine {
 
-class IoBus;
-
 // The display: two graphics pages of four planes, the shown and the access page, the
 // 16-entry palette of 4-bit G, R, B, and the text layer's switches and hardware cursor.
-// Ports: A4h bit 0 shown page, A6h bit 0 access page, A8h palette index, AAh G, ACh R,
-// AEh B, 6Ah mode (01h = 16 colours), and the display on/off commands of the text GDC
-// (62h) and the graphics GDC (A2h).
+// Its registers, in the order of Reg (the board puts them at 60h, 62h, A0h, A2h, 68h,
+// 6Ah, A4h, A6h, A8h, AAh, ACh, AEh): the text GDC's status and command, the graphics
+// GDC's, mode flip-flops 1 and 2 (2: 01h = 16 colours), bit 0 the shown page, bit 0 the
+// access page, the palette index, and G, R, B of the entry it names.
 class Display {
  public:
+  enum Reg : unsigned {
+    kTextGdcStatus, kTextGdcCommand, kGraphicsGdcStatus, kGraphicsGdcCommand, kModeFlipFlop1,
+    kModeFlipFlop2, kShownPage, kAccessPage, kPaletteIndex, kPaletteG, kPaletteR, kPaletteB,
+  };
+
   static constexpr int kWidth = 640, kHeight = 400;
   static constexpr int kStride = 80;          // bytes a line of one plane
   static constexpr int kPlaneBytes = 32000;   // 400 lines
   static constexpr int kPlaneWindow = 0x8000; // bytes of the segment a plane appears in
 
   Display();
-  void attach(IoBus& io);
   void reset();
+
+  // A write-only register reads FFh.
+  uint8_t read(unsigned reg) const;
+  void write(unsigned reg, uint8_t v);
 
   // plane 0 B, 1 R, 2 G, 3 E. Handing out a plane to write counts as a write to it.
   uint8_t* plane(int page, int plane) {

@@ -55,14 +55,22 @@ SerialMouse& addSerialMouse(Machine& m, SerialPort& port, MouseFeed& mouse) {
 
 void wireBoard(Machine& m) {
   try {
+    // 00h, 02h the master 8259 (A0 = 0, 1); 08h, 0Ah the slave.
     m.io.mapChip("8259 pair", m.pic, {0x00, 0x02, 0x08, 0x0A});
+    // 60h, 62h the text GDC; A0h, A2h the graphics GDC; 68h, 6Ah the mode flip-flops;
+    // A4h, A6h the shown and the access page; A8h-AEh the palette.
     m.io.mapChip("display", m.display, {0x60, 0x62, 0xA0, 0xA2, 0x68, 0x6A, 0xA4, 0xA6, 0xA8, 0xAA, 0xAC, 0xAE});
+    // 31h, 33h, 35h, 37h the system 8255: A, B, C, control.
     auto& system = plug<SystemPort>(m, "system port", {0x31, 0x33, 0x35, 0x37});
+    // 71h, 73h, 75h counters 0-2 of the 8253; 77h its control.
     auto& timer = plug<IntervalTimer>(m, "interval timer", {0x71, 0x73, 0x75, 0x77}, kTimerInputHz);
+    // 30h data, 32h status and command of the RS-232C 8251, its interrupt let through by
+    // the system port's RXRE.
     auto& rs232c = addSerialPort(m, {"RS-232C port", 0x30, 0x32, kRs232cLine,
                                      [&timer] { return timer.outputHz(kBaudCounter); }, &system, SystemPort::kRxre});
     switch (m.config().mouse) {
       case MouseKind::Bus: {
+        // 7FD9h, 7FDBh, 7FDDh, 7FDFh the bus mouse interface's 8255: A, B, C, control.
         auto& mouse = plug<BusMouse>(m, "bus mouse interface", {0x7FD9, 0x7FDB, 0x7FDD, 0x7FDF}, m.clock,
                                      kBusMouseTicksPerSecond, m.mouseFeed);
         mouse.onInterrupt = [&m] { m.pic.raise(kBusMouseLine); };

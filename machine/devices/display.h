@@ -6,8 +6,7 @@ namespace tx::machine {
 
 // The display: two graphics pages of four planes, the shown and the access page, the
 // 16-entry palette of 4-bit G, R, B, and the text layer's switches and hardware cursor.
-// Its registers, in the order of Reg (the board puts them at 60h, 62h, A0h, A2h, 68h,
-// 6Ah, A4h, A6h, A8h, AAh, ACh, AEh): the text GDC's status and command, the graphics
+// Its registers, in the order of Reg: the text GDC's status and command, the graphics
 // GDC's, mode flip-flops 1 and 2 (2: 01h = 16 colours), bit 0 the shown page, bit 0 the
 // access page, the palette index, and G, R, B of the entry it names.
 class Display {
@@ -45,7 +44,7 @@ class Display {
 
   // Palette entries as green << 8 | red << 4 | blue, 4 bits each.
   std::array<uint16_t, 16> palette{};
-  uint8_t paletteIndex = 0;  // port A8h
+  uint8_t paletteIndex = 0;  // the entry kPaletteG, R and B reach
 
   // The BIOS text cursor: the cell's byte offset in text VRAM (INT 18h AH=13h DX),
   // shown or hidden, blinking or steady, and its scan lines 0..15.

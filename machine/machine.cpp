@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "machine/board.h"
 #include "machine/core/cost.h"
 
 namespace tx::machine {
@@ -11,9 +12,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
   // Native code needs a stack only for interrupt and call frames: 0060:0000-0A00.
   cpu.regs.ss = 0x0060;
   cpu.regs.sp = 0x0A00;
-  pic.attach(io);
   pic.onWindow = [this] { interruptWindow(); };
-  display.attach(io);
   bios.install();
   dos.install();
   for (const auto& d : config_.drives) {
@@ -22,7 +21,7 @@ Machine::Machine(MachineConfig config) : config_(std::move(config)) {
     else
       dos.mapDrive(d.letter, d.folder);
   }
-  attachMouseHardware(*this);
+  wireBoard(*this);
   registerBuiltinPrograms(*this);
 }
 

@@ -10,6 +10,7 @@
 #include "machine/bios/bios.h"
 #include "machine/core/clock.h"
 #include "machine/core/cpu.h"
+#include "machine/devices/device.h"
 #include "machine/devices/display.h"
 #include "machine/dos/dos.h"
 #include "machine/host-link.h"
@@ -36,13 +37,6 @@ struct MachineConfig {
   bool virtualTime = true;
 };
 
-// A device that the machine owns but does not know (the mouse hardware): it is made
-// when the machine is, and lives as long.
-class Device {
- public:
-  virtual ~Device() = default;
-};
-
 // The emulated PC-9801 with MS-DOS.
 class Machine {
  public:
@@ -67,10 +61,9 @@ class Machine {
   ProgramRegistry programs;
   MouseFeed mouseFeed;
 
-  // Devices added by other layers (the mouse hardware), owned by the machine.
-  template <class T, class... Args>
-  T& addDevice(Args&&... args) {
-    auto dev = std::make_unique<T>(std::forward<Args>(args)...);
+  // Takes a chip the board has put on the machine (machine/board.cpp).
+  template <class T>
+  T& adopt(std::unique_ptr<T> dev) {
     T& ref = *dev;
     devices_.push_back(std::move(dev));
     return ref;

@@ -1,7 +1,5 @@
 #include "machine/core/pic.h"
 
-#include "machine/core/io-bus.h"
-
 namespace tx::machine {
 
 std::optional<int> Pic8259::pendingLine() const {
@@ -73,17 +71,15 @@ PicPair::PicPair() {
   pics_[1].imr = 0xFF;
 }
 
-void PicPair::attach(IoBus& io) {
-  auto hook = [this](Pic8259& p, bool even) {
-    return [this, &p, even](uint8_t v) {
-      even ? p.writeEven(v) : p.writeOdd(v);
-      if (onWindow) onWindow();
-    };
-  };
-  io.map(0x00, [this] { return pics_[0].readEven(); }, hook(pics_[0], true));
-  io.map(0x02, [this] { return pics_[0].readOdd(); }, hook(pics_[0], false));
-  io.map(0x08, [this] { return pics_[1].readEven(); }, hook(pics_[1], true));
-  io.map(0x0A, [this] { return pics_[1].readOdd(); }, hook(pics_[1], false));
+uint8_t PicPair::read(unsigned reg) const {
+  const Pic8259& p = pics_[(reg >> 1) & 1];
+  return reg & 1 ? p.readOdd() : p.readEven();
+}
+
+void PicPair::write(unsigned reg, uint8_t v) {
+  Pic8259& p = pics_[(reg >> 1) & 1];
+  reg & 1 ? p.writeOdd(v) : p.writeEven(v);
+  if (onWindow) onWindow();
 }
 
 void PicPair::raise(int line) {

@@ -6,8 +6,6 @@
 
 namespace tx::machine {
 
-class IoBus;
-
 // One 8259A interrupt controller.
 struct Pic8259 {
   uint8_t irr = 0;        // requested lines
@@ -28,14 +26,16 @@ struct Pic8259 {
   uint8_t readOdd() const { return imr; }
 };
 
-// The master (00h/02h, INT 08h-0Fh) and slave (08h/0Ah, INT 10h-17h) pair; the slave
-// cascades into master IR7.
+// The master (INT 08h-0Fh) and slave (INT 10h-17h) pair; the slave cascades into master
+// IR7. Its registers, as the board maps them: 0 and 1 the master's A0 = 0 and A0 = 1,
+// 2 and 3 the slave's.
 class PicPair {
  public:
   static constexpr int kSlaveCascadeLine = 7;
 
   PicPair();
-  void attach(IoBus& io);
+  uint8_t read(unsigned reg) const;
+  void write(unsigned reg, uint8_t v);
 
   // Lines 0-7 are the master's, 8-15 the slave's. raise() latches an edge request;
   // setLevel() holds a request while the device keeps its line high.

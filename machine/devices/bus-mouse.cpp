@@ -7,32 +7,37 @@ namespace {
 constexpr int32_t kCountLimit = 127;
 }  // namespace
 
-BusMouse::BusMouse(Machine& m) : m_(m) {
-  m.io.map(kPortA, [this] { return readA(); }, nullptr);
-  m.io.map(kPortB, [] { return uint8_t(0xFF); }, nullptr);
-  m.io.map(kPortC, [this] { return readC(); }, [this](uint8_t v) { writeC(v); });
-  m.io.map(kControl, [] { return uint8_t(0xFF); }, [this](uint8_t v) { writeControl(v); });
+BusMouse::BusMouse(Clock& clock, uint64_t ticksPerSecond, MouseFeed& mouse)
+    : clock_(clock), ticksPerSecond_(ticksPerSecond), mouse_(mouse) {
   scheduleTick();
 }
 
-BusMouse::~BusMouse() {
-  m_.clock.cancel(event_);
-  for (uint16_t p : {kPortA, kPortB, kPortC, kControl}) m_.io.unmap(p);
+BusMouse::~BusMouse() { clock_.cancel(event_); }
+
+uint8_t BusMouse::read(unsigned reg) const {
+  if (reg == kPortA) return readA();
+  if (reg == kPortC) return readC();
+  return 0xFF;  // port B reads all ones; the control word cannot be read
+}
+
+void BusMouse::write(unsigned reg, uint8_t v) {
+  if (reg == kPortC) writeC(v);
+  if (reg == kControl) writeControl(v);
 }
 
 uint8_t BusMouse::readA() const {
   int8_t x = latchX_, y = latchY_;
   if (!(portC_ & kHold)) {
     // Not held: the live counters show through.
-    int32_t lx = m_.mouseFeed.dx, ly = m_.mouseFeed.dy;
+    int32_t lx = mouse_.dx, ly = mouse_.dy;
     x = int8_t(lx > kCountLimit ? kCountLimit : lx < -kCountLimit ? -kCountLimit : lx);
     y = int8_t(ly > kCountLimit ? kCountLimit : ly < -kCountLimit ? -kCountLimit : ly);
   }
   uint8_t value = uint8_t(portC_ & kSelectY ? y : x);
   uint8_t nibble = uint8_t(portC_ & kSelectHigh ? value >> 4 : value & 0x0F);
   uint8_t buttons = 0x40;  // no middle button: reads released
-  if (!m_.mouseFeed.left) buttons |= 0x80;
-  if (!m_.mouseFeed.right) buttons |= 0x20;
+  if (!mouse_.left) buttons |= 0x80;
+  if (!mouse_.right) buttons |= 0x20;
   return uint8_t(buttons | nibble);
 }
 
@@ -41,7 +46,7 @@ void BusMouse::writeC(uint8_t v) {
   portC_ = v;
   if (latch) {
     int32_t x, y;
-    m_.mouseFeed.take(kCountLimit, x, y);
+    mouse_.take(kCountLimit, x, y);
     latchX_ = int8_t(x);
     latchY_ = int8_t(y);
   }
@@ -59,14 +64,14 @@ void BusMouse::writeControl(uint8_t v) {
 }
 
 void BusMouse::scheduleTick() {
-  uint64_t next = (tick_ + 1) * 1000000 / kTicksPerSecond;
-  event_ = m_.clock.schedule(next, [this] { onTick(); });
+  uint64_t next = (tick_ + 1) * 1000000 / ticksPerSecond_;
+  event_ = clock_.schedule(next, [this] { onTick(); });
 }
 
 void BusMouse::onTick() {
   ++tick_;
   // The timer keeps its phase while the interrupt is off; only the request is held back.
-  if (!(portC_ & kIrqOff)) m_.pic.raise(kIrqLine);
+  if (!(portC_ & kIrqOff) && onInterrupt) onInterrupt();
   scheduleTick();
 }
 

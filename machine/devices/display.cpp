@@ -1,6 +1,6 @@
 #include "machine/devices/display.h"
 
-#include "machine/core/io-bus.h"
+#include <cstddef>
 
 namespace tx::machine {
 namespace {
@@ -32,41 +32,47 @@ void Display::reset() {
   cursor = TextCursor{};
 }
 
-void Display::attach(IoBus& io) {
-  // 60h/62h: text GDC parameter (status on read) and command.
-  io.map(0x60, [] { return kGdcStatus; }, [](uint8_t) {});
-  io.map(0x62, [] { return uint8_t(0xFF); }, [this](uint8_t v) {
-    if (v == kGdcDisplayOn || v == kGdcStart) textOn = true;
-    if (v == kGdcDisplayOff) textOn = false;
-  });
-  // A0h/A2h: graphics GDC, the same way.
-  io.map(0xA0, [] { return kGdcStatus; }, [](uint8_t) {});
-  io.map(0xA2, [] { return uint8_t(0xFF); }, [this](uint8_t v) {
-    if (v == kGdcDisplayOn || v == kGdcStart) graphicsOn = true;
-    if (v == kGdcDisplayOff) graphicsOn = false;
-  });
-  // 68h: mode flip-flop 1 (bits 3-1 which, bit 0 value); none of them is modelled.
-  io.map(0x68, nullptr, [](uint8_t) {});
-  // 6Ah: mode flip-flop 2; 00h/01h choose 8 or 16 colours, other flip-flops are ignored.
-  io.map(0x6A, nullptr, [this](uint8_t v) {
-    if ((v & 0xFE) == 0) colour16 = v & 1;
-  });
-  io.map(0xA4, [this] { return uint8_t(shownPage); }, [this](uint8_t v) { shownPage = v & 1; });
-  io.map(0xA6, [this] { return uint8_t(accessPage); }, [this](uint8_t v) { accessPage = v & 1; });
-  io.map(0xA8, [this] { return paletteIndex; }, [this](uint8_t v) { paletteIndex = v & 0x0F; });
-  // AAh G, ACh R, AEh B of the entry chosen at A8h, 4 bits each.
-  auto component = [this](int shift) {
-    return std::make_pair(
-        [this, shift] { return uint8_t((palette[paletteIndex] >> shift) & 0x0F); },
-        [this, shift](uint8_t v) {
-          uint16_t& e = palette[paletteIndex];
-          e = uint16_t((e & ~(0x0F << shift)) | ((v & 0x0F) << shift));
-        });
+uint8_t Display::read(unsigned reg) const {
+  switch (reg) {
+    case kTextGdcStatus:
+    case kGraphicsGdcStatus: return kGdcStatus;
+    case kShownPage: return uint8_t(shownPage);
+    case kAccessPage: return uint8_t(accessPage);
+    case kPaletteIndex: return paletteIndex;
+    case kPaletteG: return uint8_t((palette[paletteIndex] >> 8) & 0x0F);
+    case kPaletteR: return uint8_t((palette[paletteIndex] >> 4) & 0x0F);
+    case kPaletteB: return uint8_t(palette[paletteIndex] & 0x0F);
+    default: return 0xFF;
+  }
+}
+
+void Display::write(unsigned reg, uint8_t v) {
+  auto component = [this, v](int shift) {
+    uint16_t& e = palette[paletteIndex];
+    e = uint16_t((e & ~(0x0F << shift)) | ((v & 0x0F) << shift));
   };
-  auto g = component(8), r = component(4), b = component(0);
-  io.map(0xAA, g.first, g.second);
-  io.map(0xAC, r.first, r.second);
-  io.map(0xAE, b.first, b.second);
+  switch (reg) {
+    case kTextGdcCommand:
+      if (v == kGdcDisplayOn || v == kGdcStart) textOn = true;
+      if (v == kGdcDisplayOff) textOn = false;
+      break;
+    case kGraphicsGdcCommand:
+      if (v == kGdcDisplayOn || v == kGdcStart) graphicsOn = true;
+      if (v == kGdcDisplayOff) graphicsOn = false;
+      break;
+    case kModeFlipFlop2:
+      // 00h/01h choose 8 or 16 colours; the other flip-flops are not modelled, nor is
+      // any of flip-flop 1 (bits 3-1 which, bit 0 the value).
+      if ((v & 0xFE) == 0) colour16 = v & 1;
+      break;
+    case kShownPage: shownPage = v & 1; break;
+    case kAccessPage: accessPage = v & 1; break;
+    case kPaletteIndex: paletteIndex = v & 0x0F; break;
+    case kPaletteG: component(8); break;
+    case kPaletteR: component(4); break;
+    case kPaletteB: component(0); break;
+    default: break;  // GDC parameters and flip-flop 1: nothing modelled
+  }
 }
 
 }  // namespace tx::machine

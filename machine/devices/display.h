@@ -4,23 +4,29 @@
 
 namespace tx::machine {
 
-class IoBus;
-
 // The display: two graphics pages of four planes, the shown and the access page, the
 // 16-entry palette of 4-bit G, R, B, and the text layer's switches and hardware cursor.
-// Ports: A4h bit 0 shown page, A6h bit 0 access page, A8h palette index, AAh G, ACh R,
-// AEh B, 6Ah mode (01h = 16 colours), and the display on/off commands of the text GDC
-// (62h) and the graphics GDC (A2h).
+// Its registers, in the order of Reg: the text GDC's status and command, the graphics
+// GDC's, mode flip-flops 1 and 2 (2: 01h = 16 colours), bit 0 the shown page, bit 0 the
+// access page, the palette index, and G, R, B of the entry it names.
 class Display {
  public:
+  enum Reg : unsigned {
+    kTextGdcStatus, kTextGdcCommand, kGraphicsGdcStatus, kGraphicsGdcCommand, kModeFlipFlop1,
+    kModeFlipFlop2, kShownPage, kAccessPage, kPaletteIndex, kPaletteG, kPaletteR, kPaletteB,
+  };
+
   static constexpr int kWidth = 640, kHeight = 400;
   static constexpr int kStride = 80;          // bytes a line of one plane
   static constexpr int kPlaneBytes = 32000;   // 400 lines
   static constexpr int kPlaneWindow = 0x8000; // bytes of the segment a plane appears in
 
   Display();
-  void attach(IoBus& io);
   void reset();
+
+  // A write-only register reads FFh.
+  uint8_t read(unsigned reg) const;
+  void write(unsigned reg, uint8_t v);
 
   // plane 0 B, 1 R, 2 G, 3 E. Handing out a plane to write counts as a write to it.
   uint8_t* plane(int page, int plane) {
@@ -38,7 +44,7 @@ class Display {
 
   // Palette entries as green << 8 | red << 4 | blue, 4 bits each.
   std::array<uint16_t, 16> palette{};
-  uint8_t paletteIndex = 0;  // port A8h
+  uint8_t paletteIndex = 0;  // the entry kPaletteG, R and B reach
 
   // The BIOS text cursor: the cell's byte offset in text VRAM (INT 18h AH=13h DX),
   // shown or hidden, blinking or steady, and its scan lines 0..15.

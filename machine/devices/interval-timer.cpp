@@ -2,17 +2,6 @@
 
 namespace tx::machine {
 
-IntervalTimer::IntervalTimer(Machine& m) : m_(m) {
-  for (int i = 0; i < 3; ++i)
-    m.io.map(kCounterPorts[i], [this, i] { return readCounter(i); }, [this, i](uint8_t v) { writeCounter(i, v); });
-  m.io.map(kControl, [] { return uint8_t(0xFF); }, [this](uint8_t v) { writeControl(v); });
-}
-
-IntervalTimer::~IntervalTimer() {
-  for (uint16_t p : kCounterPorts) m_.io.unmap(p);
-  m_.io.unmap(kControl);
-}
-
 void IntervalTimer::writeControl(uint8_t v) {
   int sel = v >> 6;
   if (sel == 3) return;  // no read-back command on the 8253

@@ -2,23 +2,21 @@
 #include <array>
 #include <cstdint>
 
-#include "machine/bios/bios.h"
-#include "machine/machine.h"
+#include "machine/devices/device.h"
 
 namespace tx::machine {
 
-// The 8253 interval timer: counters 0-2 at 71h, 73h, 75h, control at 77h. Counter 0
-// drives IR0, counter 1 the beeper, counter 2 the RS-232C baud clock. Only the counts
-// are modelled (what the baud rate follows); counters do not run down.
+// The 8253 interval timer. Registers: 0-2 counters 0-2, 3 control (write only). Only
+// the counts are modelled (what the outputs' rates follow); counters do not run down.
+// The board says which clock drives it and where each counter's output goes.
 class IntervalTimer : public Device {
  public:
-  static constexpr uint16_t kCounterPorts[3] = {0x71, 0x73, 0x75};
-  static constexpr uint16_t kControl = 0x77;
-  // Input clock of the clock family the BIOS model byte names (0501h bit 7).
-  static constexpr uint32_t kInputHz = (Bios::kModelByte & 0x80) ? 1996800 : 2457600;
+  static constexpr unsigned kControlReg = 3;
 
-  explicit IntervalTimer(Machine& m);
-  ~IntervalTimer() override;
+  explicit IntervalTimer(uint32_t inputHz) : inputHz_(inputHz) {}
+
+  uint8_t read(unsigned reg) { return reg < 3 ? readCounter(int(reg)) : uint8_t(0xFF); }
+  void write(unsigned reg, uint8_t v) { reg < 3 ? writeCounter(int(reg), v) : writeControl(v); }
 
   void writeControl(uint8_t v);
   void writeCounter(int i, uint8_t v);
@@ -28,7 +26,7 @@ class IntervalTimer : public Device {
   uint32_t count(int i) const { return counters_[i].count ? counters_[i].count : 65536u; }
   uint8_t mode(int i) const { return counters_[i].mode; }
   // Output frequency of counter i in Hz.
-  double outputHz(int i) const { return double(kInputHz) / count(i); }
+  double outputHz(int i) const { return double(inputHz_) / count(i); }
 
  private:
   struct Counter {
@@ -40,7 +38,7 @@ class IntervalTimer : public Device {
     bool latched = false;
     uint16_t latch = 0;
   };
-  Machine& m_;
+  uint32_t inputHz_;
   std::array<Counter, 3> counters_{};
 };
 

@@ -26,13 +26,8 @@ struct MouseFeed {
   bool drained() const { return dx == 0 && dy == 0; }
 };
 
+// The mouse the configuration plugs in: into the bus mouse interface, or into the
+// RS-232C port.
 enum class MouseKind { None, Bus, Serial };
 
-}  // namespace tx::machine
-
-namespace tx::machine {
-class Machine;
-// Adds the mouse hardware the configuration names (bus mouse interface, serial port
-// with a serial mouse) to the machine.
-void attachMouseHardware(Machine& m);
 }  // namespace tx::machine

@@ -2,9 +2,12 @@
 
 namespace tx::machine {
 
-SerialMouse::SerialMouse(Machine& m, SerialPort& port) : m_(m), port_(port) { scheduleTick(); }
+SerialMouse::SerialMouse(Clock& clock, MouseFeed& mouse, SerialPort& port)
+    : clock_(clock), mouse_(mouse), port_(port) {
+  scheduleTick();
+}
 
-SerialMouse::~SerialMouse() { m_.clock.cancel(event_); }
+SerialMouse::~SerialMouse() { clock_.cancel(event_); }
 
 std::array<uint8_t, 3> SerialMouse::packet(int8_t x, int8_t y, bool left, bool right) {
   uint8_t ux = uint8_t(x), uy = uint8_t(y);
@@ -14,7 +17,7 @@ std::array<uint8_t, 3> SerialMouse::packet(int8_t x, int8_t y, bool left, bool r
 
 void SerialMouse::scheduleTick() {
   uint64_t next = (tick_ + 1) * 1000000 / kCharsPerSecond;
-  event_ = m_.clock.schedule(next, [this] { onTick(); });
+  event_ = clock_.schedule(next, [this] { onTick(); });
 }
 
 void SerialMouse::onTick() {
@@ -26,7 +29,7 @@ void SerialMouse::onTick() {
     return;
   }
   if (sent_ >= 3) {
-    MouseFeed& feed = m_.mouseFeed;
+    MouseFeed& feed = mouse_;
     if (feed.drained() && feed.left == left_ && feed.right == right_) return;
     int32_t x, y;
     feed.take(127, x, y);

@@ -3,7 +3,8 @@
 #include <cstdint>
 
 #include "machine/core/clock.h"
-#include "machine/machine.h"
+#include "machine/devices/device.h"
+#include "machine/devices/mouse-feed.h"
 #include "machine/devices/serial-port.h"
 
 namespace tx::machine {
@@ -12,14 +13,17 @@ namespace tx::machine {
 // the buttons changed, it sends a packet of three 7-bit characters at 1200 baud, one
 // character per 10 bit times:
 //   40h | L << 5 | R << 4 | (Y bits 7-6) << 2 | (X bits 7-6),  X bits 5-0,  Y bits 5-0.
-// It sends only while the port is set to 1200 baud, 7 data bits.
+// It sends only while the port is set to 1200 baud, 7 data bits. Its own clock (the
+// machine clock) paces the characters; `port` is the serial port its line goes to.
 class SerialMouse : public Device {
  public:
   static constexpr int kBaud = 1200, kDataBits = 7;
   static constexpr uint64_t kCharsPerSecond = kBaud / 10;
 
-  SerialMouse(Machine& m, SerialPort& port);
+  SerialMouse(Clock& clock, MouseFeed& mouse, SerialPort& port);
   ~SerialMouse() override;
+  SerialMouse(const SerialMouse&) = delete;
+  SerialMouse& operator=(const SerialMouse&) = delete;
 
   static std::array<uint8_t, 3> packet(int8_t x, int8_t y, bool left, bool right);
 
@@ -27,7 +31,8 @@ class SerialMouse : public Device {
   void scheduleTick();
   void onTick();
 
-  Machine& m_;
+  Clock& clock_;
+  MouseFeed& mouse_;
   SerialPort& port_;
   uint64_t tick_ = 0;
   Clock::EventId event_ = 0;

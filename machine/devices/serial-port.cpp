@@ -4,23 +4,9 @@
 
 namespace tx::machine {
 
-SerialPort::SerialPort(Machine& m, IntervalTimer& timer, SystemPort& system)
-    : m_(m), timer_(timer), system_(system) {
-  m.io.map(kData, [this] { return readData(); }, [](uint8_t) {
-    // Transmitted characters go nowhere: nothing listens on the line.
-  });
-  m.io.map(kStatus, [this] { return readStatus(); }, [this](uint8_t v) { writeCommand(v); });
-  system_.onChange([this](uint8_t) { updateIrq(); });
-}
-
-SerialPort::~SerialPort() {
-  m_.io.unmap(kData);
-  m_.io.unmap(kStatus);
-}
-
 uint8_t SerialPort::readData() {
   rxReady_ = false;
-  updateIrq();
+  rxReadyChanged();
   return rxData_;
 }
 
@@ -40,7 +26,7 @@ void SerialPort::writeCommand(uint8_t v) {
     command_ = 0;
     errors_ = 0;
     rxReady_ = false;
-    updateIrq();
+    rxReadyChanged();
     return;
   }
   command_ = uint8_t(v & ~kErrorReset);
@@ -52,28 +38,24 @@ void SerialPort::receive(uint8_t byte) {
   if (rxReady_) {
     errors_ |= kOverrun;
     ++overruns_;
-    m_.trace("serial overrun");
+    if (onOverrun) onOverrun();
   }
   rxData_ = uint8_t(byte & ((1 << dataBits()) - 1));
   rxReady_ = true;
-  updateIrq();
+  rxReadyChanged();
 }
 
 double SerialPort::baud() const {
   static constexpr int kFactor[4] = {0, 1, 16, 64};
   int factor = kFactor[mode_ & 3];
   if (!factor) return 0;
-  return timer_.outputHz(2) / factor;
+  return clockHz_() / factor;
 }
 
 bool SerialPort::lineIs(int baudRate, int bits) const {
   if (expectMode_ || dataBits() != bits) return false;
   // A receiver samples well enough within a few percent of the sender's rate.
   return std::abs(baud() - baudRate) <= baudRate * 0.03;
-}
-
-void SerialPort::updateIrq() {
-  m_.pic.setLevel(kIrqLine, rxReady_ && (system_.portC() & SystemPort::kRxre));
 }
 
 }  // namespace tx::machine

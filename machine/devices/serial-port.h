@@ -1,19 +1,18 @@
 #pragma once
 #include <cstdint>
+#include <functional>
 
-#include "machine/devices/interval-timer.h"
-#include "machine/machine.h"
-#include "machine/devices/system-port.h"
+#include "machine/devices/device.h"
 
 namespace tx::machine {
 
-// The RS-232C port: an 8251 at 30h (data) and 32h (status read; mode and command
-// write), clocked by counter 2 of the 8253, its receive interrupt enabled by system
-// port C bit 0 and raised on the master 8259's IR4 (INT 0Ch) while a byte waits.
+// An 8251 serial port in asynchronous mode. Registers: 0 data, 1 status (read) and mode
+// or command (write), as its C/D line selects them. Its inputs are the receive clock,
+// which sets the baud rate, and the line; its outputs RxRDY and the overrun the board
+// connects (the board's interrupt follows RxRDY through whatever enables it).
 class SerialPort : public Device {
  public:
-  static constexpr uint16_t kData = 0x30, kStatus = 0x32;
-  static constexpr int kIrqLine = 4;
+  enum Reg : unsigned { kDataReg, kControlReg };
   // Status bits.
   static constexpr uint8_t kTxRdy = 0x01, kRxRdy = 0x02, kTxEmpty = 0x04, kParityError = 0x08,
                            kOverrun = 0x10, kFramingError = 0x20, kDsr = 0x80;
@@ -21,8 +20,14 @@ class SerialPort : public Device {
   static constexpr uint8_t kTxEnable = 0x01, kDtr = 0x02, kRxEnable = 0x04, kErrorReset = 0x10,
                            kRts = 0x20, kInternalReset = 0x40;
 
-  SerialPort(Machine& m, IntervalTimer& timer, SystemPort& system);
-  ~SerialPort() override;
+  // clockHz: the rate of the clock on the receive clock pin, whenever asked.
+  explicit SerialPort(std::function<double()> clockHz) : clockHz_(std::move(clockHz)) {}
+
+  uint8_t read(unsigned reg) { return reg == kDataReg ? readData() : readStatus(); }
+  // Transmitted characters go nowhere: nothing listens on the line.
+  void write(unsigned reg, uint8_t v) {
+    if (reg == kControlReg) writeCommand(v);
+  }
 
   uint8_t readData();
   uint8_t readStatus() const;
@@ -32,23 +37,30 @@ class SerialPort : public Device {
   // not read before the next one arrives is overwritten and flags an overrun.
   void receive(uint8_t byte);
 
+  // RxRDY: a received character waits to be read.
+  bool rxReady() const { return rxReady_; }
+  // Outputs: called whenever RxRDY may have changed, and for each character overrun.
+  std::function<void()> onRxReady;
+  std::function<void()> onOverrun;
+
   uint8_t mode() const { return mode_; }
   uint8_t command() const { return command_; }
   bool expectingMode() const { return expectMode_; }
-  // Asynchronous baud rate from counter 2 and the mode's clock factor (0 in sync mode).
+  // Asynchronous baud rate from the receive clock and the mode's clock factor (0 in
+  // sync mode).
   double baud() const;
   int dataBits() const { return 5 + ((mode_ >> 2) & 3); }
   // Whether the port is set to receive characters of this rate and length.
   bool lineIs(int baudRate, int bits) const;
-  // Characters lost to an overrun since power-on; each is also a trace line.
+  // Characters lost to an overrun since power-on.
   uint64_t overruns() const { return overruns_; }
 
  private:
-  void updateIrq();
+  void rxReadyChanged() {
+    if (onRxReady) onRxReady();
+  }
 
-  Machine& m_;
-  IntervalTimer& timer_;
-  SystemPort& system_;
+  std::function<double()> clockHz_;
   bool expectMode_ = true;
   uint8_t mode_ = 0;
   uint8_t command_ = 0;

@@ -2,16 +2,14 @@
 
 namespace tx::machine {
 
-SystemPort::SystemPort(Machine& m) : m_(m) {
-  // DIP switches and status read as all open / idle.
-  m.io.map(kPortA, [] { return uint8_t(0xFF); }, nullptr);
-  m.io.map(kPortB, [] { return uint8_t(0xFF); }, nullptr);
-  m.io.map(kPortC, [this] { return portC_; }, [this](uint8_t v) { writeC(v); });
-  m.io.map(kControl, [] { return uint8_t(0xFF); }, [this](uint8_t v) { writeControl(v); });
+uint8_t SystemPort::read(unsigned reg) const {
+  // DIP switches and status read as all open / idle; the control word cannot be read.
+  return reg == kPortC ? portC_ : uint8_t(0xFF);
 }
 
-SystemPort::~SystemPort() {
-  for (uint16_t p : {kPortA, kPortB, kPortC, kControl}) m_.io.unmap(p);
+void SystemPort::write(unsigned reg, uint8_t v) {
+  if (reg == kPortC) writeC(v);
+  if (reg == kControl) writeControl(v);
 }
 
 void SystemPort::writeC(uint8_t v) {

@@ -36,6 +36,39 @@ Counts readCounters(Machine& m) {
   return {int8_t(n[0] | n[1] << 4), int8_t(n[2] | n[3] << 4)};
 }
 
+// The interface alone: its timer on a clock of its own, its mouse a feed of its own.
+TEST(BusMouse, InterruptsAtTheRateOfItsTimerWhileEnabled) {
+  struct Case {
+    uint64_t ticksPerSecond;
+    uint8_t portC;
+    int interrupts;  // in one second
+  } cases[] = {{120, 0x00, 120}, {30, 0x00, 30}, {120, 0x10, 0}};
+  for (const auto& c : cases) {
+    Clock clock;
+    MouseFeed mouse;
+    BusMouse chip(clock, c.ticksPerSecond, mouse);
+    int interrupts = 0;
+    chip.onInterrupt = [&] { ++interrupts; };
+    chip.write(BusMouse::kPortC, c.portC);
+    clock.advanceTo(1'000'000);
+    EXPECT_EQ(interrupts, c.interrupts) << c.ticksPerSecond << " Hz, port C " << int(c.portC);
+    EXPECT_EQ(chip.ticks(), c.ticksPerSecond) << "the timer keeps running while the interrupt is off";
+  }
+}
+
+TEST(BusMouse, CountsComeFromTheMousePluggedIn) {
+  Clock clock;
+  MouseFeed mouse;
+  BusMouse chip(clock, 120, mouse);
+  mouse.move(-3, 9);
+  mouse.right = true;
+  chip.write(BusMouse::kPortC, 0x80);  // latch; low nibble of X
+  EXPECT_EQ(chip.read(BusMouse::kPortA), 0xCD) << "left up, right down, X = -3";
+  chip.write(BusMouse::kPortC, 0xC0);
+  EXPECT_EQ(chip.read(BusMouse::kPortA) & 0x0F, 9);
+  EXPECT_TRUE(mouse.drained()) << "the latch took the counts";
+}
+
 TEST(BusMouse, ProbeSeesTheInterfaceOnlyWhenABusMouseIsAttached) {
   struct Case {
     MouseKind kind;

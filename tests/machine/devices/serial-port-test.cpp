@@ -4,11 +4,76 @@
 
 #include <vector>
 
+#include "machine/core/io-bus.h"
 #include "machine/machine.h"
 #include "machine/devices/serial-mouse.h"
 
 namespace tx::machine {
 namespace {
+
+// The 8251 alone on a bus of its own, at ports of the test's choosing, its clock pin on
+// an oscillator the test sets, its outputs recorded.
+struct LoneSerialPort {
+  static constexpr uint16_t kData = 0x10, kControl = 0x11;
+  double clockHz = 19200;
+  IoBus io;
+  SerialPort port{[this] { return clockHz; }};
+  std::vector<bool> rxReady;  // RxRDY at each call of the output
+  int overruns = 0;
+
+  LoneSerialPort() {
+    io.mapChip("8251", port, {kData, kControl});
+    port.onRxReady = [this] { rxReady.push_back(port.rxReady()); };
+    port.onOverrun = [this] { ++overruns; };
+  }
+  // The first byte after power-on is the mode; then the command.
+  void open(uint8_t mode) {
+    io.out(kControl, mode);
+    io.out(kControl, 0x37);
+  }
+};
+
+TEST(SerialPort, BaudIsTheClockOnItsPinOverTheModesFactor) {
+  struct Case {
+    double clockHz;
+    uint8_t mode;
+    double baud;
+  } cases[] = {
+      {19200, 0x4A, 1200},     // x16
+      {153600, 0x4A, 9600},    // x16, a faster clock
+      {19200, 0x4B, 300},      // x64
+      {1200, 0x49, 1200},      // x1
+      {19200, 0x48, 0},        // synchronous: no asynchronous rate
+  };
+  for (const auto& c : cases) {
+    LoneSerialPort s;
+    s.clockHz = c.clockHz;
+    s.open(c.mode);
+    EXPECT_DOUBLE_EQ(s.port.baud(), c.baud) << c.clockHz << " Hz, mode " << int(c.mode);
+  }
+  LoneSerialPort s;
+  s.open(0x4A);
+  EXPECT_TRUE(s.port.lineIs(1200, 7));
+  s.clockHz = 16640;  // the clock changes under it, as a reloaded counter's does
+  EXPECT_FALSE(s.port.lineIs(1200, 7));
+}
+
+TEST(SerialPort, RxRdyOutputFollowsTheCharacterWaiting) {
+  LoneSerialPort s;
+  s.open(0x4A);
+  s.port.receive(0xC1);
+  EXPECT_EQ(s.rxReady, std::vector<bool>{true});
+  s.port.receive(0xC2);
+  EXPECT_EQ(s.overruns, 1);
+  EXPECT_EQ(s.io.in(LoneSerialPort::kControl), 0x17) << "TxRDY, RxRDY, TxEMPTY, overrun";
+  EXPECT_EQ(s.io.in(LoneSerialPort::kData), 0x42) << "the last character, 7 bits of it";
+  EXPECT_EQ(s.rxReady, (std::vector<bool>{true, true, false}));
+  s.port.receive(0x03);
+  s.io.out(LoneSerialPort::kControl, 0x40);  // internal reset
+  EXPECT_EQ(s.rxReady, (std::vector<bool>{true, true, false, true, false}));
+  s.port.receive(0x04);
+  EXPECT_EQ(s.rxReady.size(), 5u) << "dropped while the port waits for its mode";
+}
 
 MachineConfig serialConfig() {
   MachineConfig c;

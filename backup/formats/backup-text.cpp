@@ -13,11 +13,9 @@ bool isGridSize(int n) {
 }
 
 std::string writeBackupText(const BackupRecord& r) {
-  std::string out = r.puzzleName + "\r\n" + r.date + "\r\n";
-  for (int32_t v : {int32_t(r.gridSize), int32_t(r.level), r.moveCount, r.targetCount}) out += numberItemText(v);
-  out += "\r\n";
-  for (int16_t v : r.board) out += numberItemText(v);
-  return out;
+  ItemWriter out;
+  writeBackupItems(r, out);
+  return out.bytes();
 }
 
 const char* describe(BackupError error) {

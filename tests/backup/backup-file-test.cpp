@@ -85,8 +85,10 @@ TEST(BackupFile, ADamagedFileIsRefusedAndChangesNothing) {
       {"empty", "", BackupError::kTooFewValues},
       {"cut in the counts", head + " 3  2 ", BackupError::kTooFewValues},
       {"cut in the board", head + " 3  2  0  5 \r\n 1  2  3  4 ", BackupError::kTooFewValues},
-      // A word reads as the number 0, which no panel has.
-      {"a word in the board", head + " 3  2  0  5 \r\n 1  2  3  4  x  6  7  8  9 ", BackupError::kBadBoard},
+      // A word where a number stands is no number, as the backup codec reads it too.
+      {"a word in the board", head + " 3  2  0  5 \r\n 1  2  3  4  x  6  7  8  9 ", BackupError::kTooFewValues},
+      {"digits and a letter", head + " 3  2  0  5 \r\n 1  2  3  4  5X  6  7  8  9 ", BackupError::kTooFewValues},
+      {"a lone minus", head + " 2  1  - 5 \r\n 1  2  3  4 ", BackupError::kTooFewValues},
       {"size 7", head + " 7  2  0  5 \r\n", BackupError::kBadGridSize},
       {"size 0", head + " 0  2  0  5 \r\n", BackupError::kBadGridSize},
       {"level 0", head + " 2  0  0  5 \r\n 1  2  3  4 ", BackupError::kBadLevel},

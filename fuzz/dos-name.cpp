@@ -6,6 +6,7 @@
 #include "fuzz/input.h"
 #include "machine/dos/dos-names.h"
 #include "machine/dos/dos.h"
+#include "msdos/sjis-bytes.h"
 #include "platform/formats/dos-name.h"
 
 namespace tx::fuzz {
@@ -20,7 +21,7 @@ void checkPart(std::string_view part, size_t most, bool wildcards, const std::st
   static constexpr std::string_view kNever = " .\"/\\[]:|<>+=;,";
   for (size_t i = 0; i < part.size(); ++i) {
     const uint8_t c = uint8_t(part[i]);
-    if (machine::dosname::isLeadByte(c) && i + 1 < part.size()) {
+    if (msdos::isSjisLead(c) && i + 1 < part.size()) {
       ++i;  // a trail byte may be any of 40h..FCh
       continue;
     }

@@ -1,5 +1,6 @@
 #include "backup/commands/utilities.h"
 
+#include "msdos/sjis-bytes.h"
 #include "platform/sjis.h"
 #include "puzzle/game-start.h"
 #include "ui/error-traps.h"
@@ -19,15 +20,13 @@ namespace {
 constexpr int kListColumn = 39, kConfirmColumn = 41;
 constexpr int kOk = 1, kCancel = 2;
 
-bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 }  // namespace
 
 std::string CutIntroLine(std::string_view line, size_t width) {
   std::string out;
   size_t i = 0;
   while (i < line.size() && i < width) {
-    if (isLeadByte(uint8_t(line[i])) && i + 1 < line.size()) {
+    if (msdos::isSjisLead(uint8_t(line[i])) && i + 1 < line.size()) {
       if (i + 2 > width) {
         out += ' ';
         break;
@@ -38,7 +37,7 @@ std::string CutIntroLine(std::string_view line, size_t width) {
       // A control byte (a NUL, a tab, an escape) or a lead byte with nothing after it
       // would reach the screen as it stands: it shows as a space.
       const uint8_t c = uint8_t(line[i++]);
-      out += (c < 0x20 || c == 0x7F || isLeadByte(c)) ? ' ' : char(c);
+      out += (c < 0x20 || c == 0x7F || msdos::isSjisLead(c)) ? ' ' : char(c);
     }
   }
   return out;

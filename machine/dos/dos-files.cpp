@@ -4,22 +4,18 @@
 
 #include "machine/dos/dos-impl.h"
 #include "machine/machine.h"
+#include "msdos/date-time.h"
 
 namespace tx::machine {
 
 namespace {
 
 constexpr uint8_t kReadOnly = 0x01, kVolume = 0x08, kDirectory = 0x10, kArchive = 0x20;
-// The date a built-in program shows in a listing: 1994-01-01 12:00.
-constexpr uint16_t kProgramDate = ((1994 - 1980) << 9) | (1 << 5) | 1;
-constexpr uint16_t kProgramTime = 12 << 11;
+// The date a built-in program shows in a listing.
+const msdos::PackedDateTime kProgramStamp = msdos::pack({1994, 1, 1, 12, 0, 0});
 
-uint16_t packDate(const Dos::DateTime& t) {
-  int y = std::clamp(t.year, 1980, 2107);
-  return uint16_t(((y - 1980) << 9) | (t.month << 5) | t.day);
-}
-uint16_t packTime(const Dos::DateTime& t) {
-  return uint16_t((t.hour << 11) | (t.minute << 5) | (t.second / 2));
+msdos::PackedDateTime packed(const Dos::DateTime& t) {
+  return msdos::pack({t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 
 DosError refusalError(dosname::Refusal r, DosError nameError) {
@@ -71,7 +67,7 @@ DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) 
   if (drive == 0) {
     for (const auto* p : m.programs.all()) {
       std::string name = dosname::upper(p->name);
-      byName[name] = DirEntry{name, "", p->fileSize, kReadOnly, kProgramDate, kProgramTime};
+      byName[name] = DirEntry{name, "", p->fileSize, kReadOnly, kProgramStamp.date, kProgramStamp.time};
     }
   }
   kept.entries.reserve(byName.size());
@@ -113,6 +109,20 @@ DosResult<uint16_t> Dos::Impl::addHandle(Handle h) {
   return {0, DosError::TooManyOpenFiles};
 }
 
+DosResult<uint16_t> Dos::Impl::addFileHandle(HostFile file, uint8_t drive, std::string name, uint8_t mode,
+                                             bool created, std::optional<std::string> replaces) {
+  Handle h;
+  h.kind = HandleKind::File;
+  h.file = std::move(file);
+  h.drive = drive;
+  h.name = std::move(name);
+  h.mode = mode;
+  h.owner = psp;
+  h.written = created;
+  h.replaces = std::move(replaces);
+  return addHandle(std::move(h));
+}
+
 Dos::Impl::Handle* Dos::Impl::fileHandle(uint16_t h) {
   if (h >= kHandles || handles[h].kind == HandleKind::Free) return nullptr;
   return &handles[h];
@@ -135,15 +145,7 @@ DosResult<uint16_t> Dos::create(std::string_view name, uint16_t attributes) {
   ++impl_->changes;  // an open handle of the same file may be cut short
   if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
     return {0, e};
-  Impl::Handle h;
-  h.kind = Impl::HandleKind::File;
-  h.file = std::move(f);
-  h.drive = r.drive;
-  h.name = r.name;
-  h.mode = 2;
-  h.owner = impl_->psp;
-  h.written = true;
-  return impl_->addHandle(std::move(h));
+  return impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true);
 }
 
 DosResult<uint16_t> Dos::open(std::string_view name, uint8_t mode) {
@@ -159,14 +161,7 @@ DosResult<uint16_t> Dos::open(std::string_view name, uint8_t mode) {
   if (DosError e = impl_->host.open(impl_->drives[r.drive].folder, r.entry->hostName, access != 0, f);
       e != DosError::None)
     return {0, e};
-  Impl::Handle h;
-  h.kind = Impl::HandleKind::File;
-  h.file = std::move(f);
-  h.drive = r.drive;
-  h.name = r.name;
-  h.mode = access;
-  h.owner = impl_->psp;
-  return impl_->addHandle(std::move(h));
+  return impl_->addFileHandle(std::move(f), r.drive, r.name, access, false);
 }
 
 DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
@@ -178,16 +173,7 @@ DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
   HostFile f;
   if (DosError e = impl_->host.createReplacement(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
     return {0, e};
-  Impl::Handle h;
-  h.kind = Impl::HandleKind::File;
-  h.file = std::move(f);
-  h.drive = r.drive;
-  h.name = r.name;
-  h.mode = 2;
-  h.owner = impl_->psp;
-  h.written = true;
-  h.replaces = hostName;
-  auto added = impl_->addHandle(std::move(h));
+  auto added = impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true, hostName);
   if (!added.ok()) impl_->host.dropReplacement(impl_->drives[r.drive].folder, hostName, f);
   return added;
 }
@@ -195,8 +181,8 @@ DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
 DosError Dos::commitReplacement(uint16_t handle) {
   Impl::Handle* h = impl_->fileHandle(handle);
   if (!h || !h->replaces) return DosError::InvalidHandle;
-  DateTime t = now();
-  impl_->host.setTime(h->file, packDate(t), packTime(t));
+  const msdos::PackedDateTime t = packed(now());
+  impl_->host.setTime(h->file, t.date, t.time);
   const DosError e = impl_->host.commitReplacement(impl_->drives[h->drive].folder, *h->replaces, h->file);
   *h = Impl::Handle{};
   return e;
@@ -211,8 +197,8 @@ DosError Dos::close(uint16_t handle) {
     return DosError::None;
   }
   if (h->kind == Impl::HandleKind::File && h->written) {
-    DateTime t = now();
-    impl_->host.setTime(h->file, packDate(t), packTime(t));
+    const msdos::PackedDateTime t = packed(now());
+    impl_->host.setTime(h->file, t.date, t.time);
   }
   *h = Impl::Handle{};
   return DosError::None;

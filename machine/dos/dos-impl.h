@@ -83,6 +83,11 @@ struct Dos::Impl {
   static constexpr size_t kHandles = 20;
   std::array<Handle, kHandles> handles{};
   DosResult<uint16_t> addHandle(Handle h);
+  // A file handle of the running program over an open host file. `created`: a file made
+  // anew, stamped when closed even if nothing is written. `replaces`: the host name a
+  // replace's new file is to take.
+  DosResult<uint16_t> addFileHandle(HostFile file, uint8_t drive, std::string name, uint8_t mode, bool created,
+                                    std::optional<std::string> replaces = std::nullopt);
   // Serves a small read of a file handle at its position from what was read ahead, or
   // nullopt where it must go to the host as it is.
   std::optional<size_t> readAhead(Handle& h, std::span<uint8_t> out);

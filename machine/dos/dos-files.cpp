@@ -48,22 +48,16 @@ DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) 
   std::vector<HostFiles::Entry> found;
   if (DosError e = host.list(folder, found); e != DosError::None) return e;
   std::map<std::string, DirEntry> byName;
-  for (auto& f : found) {
-    auto name = dosname::fromHost(f.hostName);
-    if (!name) continue;  // not a DOS name: DOS cannot see it
-    DirEntry e{*name, f.hostName, uint32_t(std::min<uint64_t>(f.size, UINT32_MAX)),
-               uint8_t(kArchive | (f.readOnly ? kReadOnly : 0)), f.date, f.time};
-    auto it = byName.find(*name);
-    if (it == byName.end()) {
-      byName.emplace(*name, std::move(e));
-      continue;
-    }
-    // Two host files that differ only in case: the upper-case one, else the first by
-    // byte order, so the choice never depends on the order of the folder.
-    const std::string& have = it->second.hostName;
-    bool better = have != *name && (e.hostName == *name || e.hostName < have);
-    if (better) it->second = std::move(e);
+  std::vector<std::string> hostNames;
+  for (const auto& f : found) hostNames.push_back(f.hostName);
+  const dosname::HostNaming naming = dosname::nameHostFiles(hostNames);
+  for (const auto& s : naming.shown) {
+    const HostFiles::Entry& f = found[s.file];
+    const bool readOnly = f.readOnly || s.shared;
+    byName.emplace(s.dosName, DirEntry{s.dosName, f.hostName, uint32_t(std::min<uint64_t>(f.size, UINT32_MAX)),
+                                       uint8_t(kArchive | (readOnly ? kReadOnly : 0)), f.date, f.time, s.shared});
   }
+  traceUnshown(drive, hostNames, naming);
   if (drive == 0) {
     for (const auto* p : m.programs.all()) {
       std::string name = dosname::upper(p->name);
@@ -77,6 +71,19 @@ DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) 
   kept.programs = programs;
   out = &kept.entries;
   return DosError::None;
+}
+
+// Each host file the drive cannot show is told once a run, so a player who misses one
+// finds it named in the trace.
+void Dos::Impl::traceUnshown(uint8_t drive, const std::vector<std::string>& hostNames,
+                             const dosname::HostNaming& naming) const {
+  for (const auto& u : naming.unshown) {
+    const std::string& name = hostNames[u.file];
+    // Hidden on the host too; among them the drive's marker and our work files.
+    if (name[0] == '.') continue;
+    std::string line = std::string("unshown ") + char('A' + drive) + ": " + dosname::quotedHostName(name) + " (" + u.why + ")";
+    if (toldUnshown.insert(line).second) m.trace(line);
+  }
 }
 
 DosError Dos::Impl::resolve(std::string_view text, DosError nameError, Resolved& out) const {
@@ -140,10 +147,11 @@ DosResult<uint16_t> Dos::create(std::string_view name, uint16_t attributes) {
   if (attributes & (kVolume | kDirectory)) return {0, DosError::AccessDenied};
   if (r.entry && (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)))
     return {0, DosError::AccessDenied};
-  std::string hostName = r.entry ? r.entry->hostName : r.name;
+  const auto hostName = r.entry ? std::optional(r.entry->hostName) : dosname::hostNameFor(r.name);
+  if (!hostName) return {0, DosError::PathNotFound};
   HostFile f;
   ++impl_->changes;  // an open handle of the same file may be cut short
-  if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
+  if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, *hostName, f); e != DosError::None)
     return {0, e};
   return impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true);
 }
@@ -169,12 +177,13 @@ DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
   if (DosError e = impl_->resolve(name, DosError::PathNotFound, r); e != DosError::None) return {0, e};
   if (r.entry && (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)))
     return {0, DosError::AccessDenied};
-  std::string hostName = r.entry ? r.entry->hostName : r.name;
+  const auto hostName = r.entry ? std::optional(r.entry->hostName) : dosname::hostNameFor(r.name);
+  if (!hostName) return {0, DosError::PathNotFound};
   HostFile f;
-  if (DosError e = impl_->host.createReplacement(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
+  if (DosError e = impl_->host.createReplacement(impl_->drives[r.drive].folder, *hostName, f); e != DosError::None)
     return {0, e};
-  auto added = impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true, hostName);
-  if (!added.ok()) impl_->host.dropReplacement(impl_->drives[r.drive].folder, hostName, f);
+  auto added = impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true, *hostName);
+  if (!added.ok()) impl_->host.dropReplacement(impl_->drives[r.drive].folder, *hostName, f);
   return added;
 }
 
@@ -320,9 +329,12 @@ DosError Dos::rename(std::string_view from, std::string_view to) {
   if (DosError e = impl_->resolve(to, DosError::AccessDenied, b); e != DosError::None) return e;
   if (a.drive != b.drive) return DosError::NotSameDevice;
   if (!a.entry) return DosError::FileNotFound;
-  if (a.entry->hostName.empty()) return DosError::AccessDenied;
+  // A name that stands for several host files keeps them all where they are.
+  if (a.entry->hostName.empty() || a.entry->shared) return DosError::AccessDenied;
   if (b.entry && b.entry->hostName != a.entry->hostName) return DosError::AccessDenied;
-  return impl_->host.rename(impl_->drives[a.drive].folder, a.entry->hostName, b.name);
+  const auto toHost = dosname::hostNameFor(b.name);
+  if (!toHost) return DosError::AccessDenied;
+  return impl_->host.rename(impl_->drives[a.drive].folder, a.entry->hostName, *toHost);
 }
 
 // ---- Searches ----

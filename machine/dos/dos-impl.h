@@ -2,6 +2,7 @@
 // DOS's private state, shared by the files that implement Dos.
 #include <array>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "machine/dos/dos-names.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/host-files.h"
+#include "machine/dos/host-names.h"
 #include "machine/programs/programs.h"
 
 namespace tx::machine {
@@ -33,6 +35,7 @@ struct Dos::Impl {
     uint32_t size = 0;
     uint8_t attributes = 0;
     uint16_t date = 0, time = 0;
+    bool shared = false;  // other host files have this DOS name too (read-only, never renamed)
   };
   // The drive's files sorted by name, built-in programs included on the boot drive. The
   // listing stays valid until the next call.
@@ -46,6 +49,9 @@ struct Dos::Impl {
     std::vector<DirEntry> entries;
   };
   mutable std::array<Listing, 26> listings{};
+  // The host files the drive cannot show, each told in the trace once.
+  void traceUnshown(uint8_t drive, const std::vector<std::string>& hostNames, const dosname::HostNaming& naming) const;
+  mutable std::set<std::string> toldUnshown;
   // Resolves a file name to its drive and listing entry (if it exists). Refused names
   // give the error DOS gives for them; nameError is the one for a malformed name.
   struct Resolved {

@@ -43,12 +43,6 @@ ParseResult parse(std::string_view text, bool wildcards) {
   return r;
 }
 
-std::optional<std::string> fromHost(const std::string& hostName) {
-  auto r = parse(hostName, false);
-  if (!r.ok() || r.parsed.drive >= 0) return std::nullopt;
-  return r.parsed.name;
-}
-
 std::string pack(const std::string& name) {
   std::string out(11, ' ');
   size_t dot = name.find('.');

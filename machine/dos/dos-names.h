@@ -28,9 +28,6 @@ struct ParseResult {
 // wildcards: whether * and ? may stand in the name and extension (a search pattern).
 ParseResult parse(std::string_view text, bool wildcards);
 
-// The upper-case DOS name of a host file, if its name is a valid 8.3 name.
-std::optional<std::string> fromHost(const std::string& hostName);
-
 // The 11-byte directory form "NAME    EXT" of a name or pattern ('*' becomes '?' up to
 // the end of its part).
 std::string pack(const std::string& name);

@@ -73,11 +73,8 @@ BackupRead ReadBackupRecord(Game& g, std::string_view name) {
       return out;
     }
   }
-  // The backup codec holds the one definition of a sound backup: the values read are
-  // put through it as the text they came from.
-  const BackupParse checked = parseBackupText(writeBackupText(r));
-  out.error = checked.error;
-  if (checked.record) out.record = *checked.record;
+  // The backup codec holds the one definition of a sound backup.
+  out.error = checkBackupRecord(r);
   return out;
 }
 

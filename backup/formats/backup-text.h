@@ -54,6 +54,12 @@ enum class BackupError {
 };
 const char* describe(BackupError error);
 
+// Whether a record is a sound game: a DOS name for the puzzle, a size and level the game
+// offers, counts within range, a board holding each panel 1..N*N exactly once. The head
+// check leaves the board out, so a reader knows N before it reads the board.
+BackupError checkBackupHead(const BackupRecord& record);
+BackupError checkBackupRecord(const BackupRecord& record);
+
 struct BackupParse {
   std::optional<BackupRecord> record;  // set when error is kNone
   BackupError error = BackupError::kNone;

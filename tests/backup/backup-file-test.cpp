@@ -75,6 +75,25 @@ TEST(BackupFile, WrittenAndReadBackRestoresTheGame) {
     for (int x = 1; x <= 3; ++x) EXPECT_EQ(other.g.Board(x, y), saved(x, y)) << x << "," << y;
 }
 
+// The game reads a backup item by item as the backup codec does, so it loads exactly the
+// files the codec takes, quoted items and all.
+TEST(BackupFile, TheGameLoadsWhatTheCodecTakes) {
+  const std::string texts[] = {
+      "\"FLOWER.GR4\"\r\n\"23,12,2026\"\r\n 2  1  0  5 \r\n 4  3  2  1 ",
+      "FLOWER.GR4,2026-12-23, 2 , 1 ,7,5\r\n1,2,3,4\r\n",
+      "  FLOWER.GR4\r\n\r\n 2  5  0  0 \r\n 1  2  3  4 trailing words",
+  };
+  for (const std::string& text : texts) {
+    const BackupParse parsed = parseBackupText(text);
+    ASSERT_TRUE(parsed.record) << text << ": " << describe(parsed.error);
+    PlayRig rig;
+    rig.writeFile("BACKUP.XXX", text);
+    const BackupRead read = ReadBackupRecord(rig.g, kBackupFile);
+    ASSERT_TRUE(read.ok()) << text << ": " << describe(read.error);
+    EXPECT_EQ(read.record, *parsed.record) << text;
+  }
+}
+
 TEST(BackupFile, ADamagedFileIsRefusedAndChangesNothing) {
   const std::string head = "FLOWER.GR4\r\n2026-12-23\r\n";
   struct Case {

@@ -30,7 +30,9 @@ struct NumberItem {
 
 class ItemReader {
  public:
+  // The reader keeps a view of the bytes, so they must outlive it (a temporary may not).
   explicit ItemReader(std::string_view bytes, size_t pos = 0) : s_(bytes), pos_(pos < bytes.size() ? pos : bytes.size()) {}
+  explicit ItemReader(std::string&&, size_t = 0) = delete;
   bool atEnd() const { return pos_ >= s_.size(); }
   // Where the next item begins, so a reader can be taken up again over the same bytes.
   size_t pos() const { return pos_; }

@@ -49,6 +49,9 @@ TEST(HostNames, ANewFileIsNamedSoThatItShowsUnderItsDosNameAgain) {
       {kNihon + ".GR4", "日本.GR4"},
       {"\xC3\xBD\xC4.DAT", "ﾃｽﾄ.DAT"},
       {"\x83\x5C.TXT", "ソ.TXT"},
+      // An NEC-selected IBM character: its UTF-8 form reads back as the IBM code FA5Ch,
+      // so the file is made in Shift-JIS bytes, which read back as themselves.
+      {"\xED\x40.TXT", "\xED\x40.TXT"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(dosname::hostNameFor(c.dos), c.host) << c.dos;

@@ -89,7 +89,8 @@ TEST(TextItems, WrittenItemsReadBack) {
   } cases[] = {{9, " 9 "}, {-3, "-3 "}, {0, " 0 "}, {99999999, " 99999999 "}, {INT32_MIN, "-2147483648 "}};
   for (const auto& c : cases) {
     EXPECT_EQ(numberItemText(c.value), c.text);
-    ItemReader in(numberItemText(c.value));
+    const std::string written = numberItemText(c.value);
+    ItemReader in(written);
     EXPECT_EQ(in.numberItem().value, c.value);
     EXPECT_TRUE(in.atEnd());
   }

@@ -1,5 +1,6 @@
-// Host files whose names differ only in case stand under one DOS name: the game shows the
-// name once, and neither erasing nor overwriting it loses a file or brings out the other.
+// Host names as the game shows them: a name in UTF-8 in its Shift-JIS form; host files whose
+// names differ only in case under one DOS name, shown once, and neither erasing nor
+// overwriting it loses a file or brings out the other.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,7 +15,7 @@ namespace {
 
 using Folder = hardening::FolderSnapshot;
 
-TEST(NameTwins, ErasingANameOfTwoHostFilesLosesNeitherAndRevealsNeither) {
+TEST(DriveNames, ErasingANameOfTwoHostFilesLosesNeitherAndRevealsNeither) {
   PlayRig rig;
   rig.writePuzzle("AAA.GR4", 1);
   rig.writePuzzle("FRACTAL.GR4", 2);
@@ -35,7 +36,23 @@ TEST(NameTwins, ErasingANameOfTwoHostFilesLosesNeitherAndRevealsNeither) {
   EXPECT_EQ(hardening::snapshotOf(rig.folder), before) << hardening::describe(hardening::snapshotOf(rig.folder));
 }
 
-TEST(NameTwins, ABackupSavedOverTwinsIsRefusedAndKeepsBoth) {
+// A puzzle named in UTF-8 on the host is listed in Shift-JIS, as the player reads it, and
+// erased under that name.
+TEST(DriveNames, AUtf8NamedPuzzleIsListedAndErasedUnderItsOwnName) {
+  PlayRig rig;
+  rig.writePuzzle("AAA.GR4", 1);
+  rig.writePuzzle("日本.gr4", 2);
+  std::string listBefore;
+  rig.then([&] { listBefore = rowText(rig.m, 3, 40, 8) + "|" + rowText(rig.m, 4, 40, 8); });
+  rig.pressAll({scan::kDown, scan::kReturn});  // 日本.GR4
+  rig.press(scan::kReturn);                    // ＯＫ
+  rig.press(scan::kEsc);
+  EXPECT_EQ(rig.run([&] { ErasePuzzleData(rig.g); }), PlayRig::End::Returned);
+  EXPECT_EQ(listBefore, "AAA.GR4 |日本.GR4");
+  EXPECT_EQ(rig.folderNames(), std::vector<std::string>{"AAA.GR4"});
+}
+
+TEST(DriveNames, ABackupSavedOverTwinsIsRefusedAndKeepsBoth) {
   PlayRig rig;
   const std::string upper = "AAA.GR4\r\n2025-12-31\r\n 2  1  7  1 \r\n 2  1  3  4 ";
   const std::string lower = "BBB.GR4\r\n2025-12-30\r\n 2  1  3  1 \r\n 1  2  4  3 ";

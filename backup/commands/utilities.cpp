@@ -10,10 +10,10 @@
 #include "puzzle/status-panel.h"
 #include "shell/state/game.h"
 #include "ui/message-box.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
-using platform::sj;
 
 namespace {
 
@@ -76,7 +76,7 @@ CommandResult ErasePuzzleData(Game& g) {
       error = catcher.error();
     }
     if (error != 0 && error != platform::err::kFileNotFound) {
-      ShowMessageBox(g, 4, 42, {{1, 0, name, 0, 7}, {2, 0, sj("消去できませんでした") + NumberText(error), 0, 7}});
+      ShowMessageBox(g, 4, 42, {{1, 0, name, 0, 7}, {2, 0, GameText(g, Text::kCannotErase) + NumberText(error), 0, 7}});
     }
   }
 }
@@ -91,7 +91,7 @@ CommandResult ChangeDrive(Game& g) {
     ErrorCatcher catcher(g);
     previous = p.CurrentDirectory();
   }
-  g.menus.DriveList[0] = "DRIVE";
+  g.menus.DriveList[0] = GameText(g, Text::kDriveTitle);
   const int16_t r = ChooseFromList(g, g.menus.DriveList, kListColumn, gs.DriveChoice);
   if (r < 0) return CommandResult::OpenEntry(-r);
   if (r == 0) return CommandResult::Reopen();
@@ -116,7 +116,7 @@ CommandResult ShowIntroduction(Game& g) {
   if (count == 0) {
     SetBox(g, 13, 6, 3, 30, 7, 0, 2);
     OpenBox(g);
-    BoxText(g, 1, 2, g.IntroError ? sj("データを読めません") + NumberText(g.IntroError) : sj("データがありません"), 0, 7);
+    BoxText(g, 1, 2, g.IntroError ? GameText(g, Text::kDataUnreadable) + NumberText(g.IntroError) : GameText(g, Text::kNoData), 0, 7);
     return CommandResult::Reopen();
   }
   SetBox(g, 13, 6, int16_t(count + 2), 42, 7, 0, 2);

@@ -77,7 +77,8 @@ int runPage(std::span<const std::string> args) {
     // closed, the storage full) is completed by the next.
     if (!fs::exists(d.folder, ec) || (d.folder == kStoredDriveA && !tools::defaultDriveFilled(d.folder))) {
       try {
-        const tools::DriveReport r = tools::makeDefaultDrive(d.folder);
+        const tools::DriveReport r = tools::makeDefaultDrive(
+            d.folder, o.language == host::Language::English ? tools::DriveLanguage::kEnglish : tools::DriveLanguage::kJapanese);
         if (!r.ok()) {
           tellPage(2, "cannot make drive A: " + r.failures.front());
           return 2;

@@ -10,6 +10,13 @@
   const screen2d = canvas.getContext('2d', { alpha: false });
   const statusLine = document.getElementById('status');
   const params = new URLSearchParams(location.search);
+  // The game's language, kept by the browser: a change starts the machine again in it.
+  const languageChoice = document.getElementById('language');
+  languageChoice.value = localStorage.getItem('tesserix-language') === 'en' ? 'en' : 'ja';
+  languageChoice.addEventListener('change', () => {
+    localStorage.setItem('tesserix-language', languageChoice.value);
+    location.reload();
+  });
 
   function say(text, bad) {
     statusLine.textContent = text;
@@ -347,7 +354,7 @@
     document.body.dataset.state = 'running';
     say('Drive A is kept in this browser. Click the screen or press a key for sound.');
     focusIme();
-    Module.callMain(args);
+    Module.callMain(args.concat('--language', languageChoice.value));
   }
 
   // For the page's tests and the curious: the text screen, and the drive's save.

@@ -253,6 +253,11 @@ try {
   await page.waitForFunction(() => document.body.dataset.state === 'stopped', { timeout: 10000 }).catch(() => {});
   const off = await page.evaluate(() => window.tesserix.stopped());
   check(off && off.code === 0, 'EXIT switches the machine off and the page says so ' + JSON.stringify(off));
+  // The language selector starts the game again in English, and the browser keeps it.
+  await Promise.all([page.waitForNavigation(), page.select('#language', 'en')]);
+  check(await waitText(page, 'New game', 2), 'the language selector shows the English start menu');
+  await page.reload();
+  check(await waitText(page, 'New game', 2), 'the reloaded page keeps English');
   await page.close();
 } catch (e) {
   check(false, 'the test ran: ' + (e && e.stack ? e.stack : e));

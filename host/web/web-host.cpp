@@ -232,10 +232,32 @@ void WebHost::typeText(std::string utf8) {
   events_.push_back(std::move(ev));
 }
 
+void WebHost::touch(int kind, int x, int y, int button) {
+  Event ev;
+  ev.kind = kind <= 1 ? Event::Motion : Event::Button;
+  ev.touch = true;
+  ev.inside = true;
+  ev.down = kind == 0 || kind == 2;
+  ev.button = button;
+  ev.x = std::clamp(x, 0, kW - 1);
+  ev.y = std::clamp(y, 0, kH - 1);
+  events_.push_back(ev);
+}
+
+void WebHost::pageKey(uint8_t scan, bool down, bool repeat) {
+  Event ev;
+  ev.kind = Event::Key;
+  ev.scan = scan;
+  ev.down = down;
+  ev.repeat = repeat;
+  events_.push_back(ev);
+}
+
 void WebHost::onText(const Event& e) { host::typeComposed(m_->keyboard, e.text); }
 
 void WebHost::onMotion(const Event& e) {
   if (!mouseAttached()) return;
+  if (e.touch) return onTouchMotion(e);
   if (locked_) {
     if (e.dx || e.dy) m_->mouseFeed.move(e.dx, e.dy);
   } else if (seamless() && e.inside) {
@@ -244,9 +266,29 @@ void WebHost::onMotion(const Event& e) {
   }
 }
 
+void WebHost::onTouchMotion(const Event& e) {
+  const int dx = e.x - touchX_, dy = e.y - touchY_;
+  touchX_ = e.x;
+  touchY_ = e.y;
+  if (seamless() && !pinned()) {
+    hostMouseSeen_ = true;
+    pointer_.setTarget({e.x, e.y});
+  } else if (e.down) {
+    // A finger put down where the program holds the pointer moves nothing yet.
+  } else if (seamless()) {
+    // Held by the program (MOVE mode): the finger's move, as the window's pointer moves.
+    const host::ScreenPoint at = pointer_.target();
+    pointer_.follow(*m_, {std::clamp(at.x + dx, 0, kW - 1), std::clamp(at.y + dy, 0, kH - 1)});
+  } else if (dx || dy) {
+    m_->mouseFeed.move(dx, dy);
+  }
+}
+
 void WebHost::onButton(const Event& e) {
   if (!mouseAttached()) return;
-  if (seamless() && e.inside && !e.keepPlace) {
+  if (e.touch && pinned()) {
+    // Pressed where the program holds the pointer.
+  } else if (seamless() && e.inside && !e.keepPlace) {
     hostMouseSeen_ = true;
     pointer_.setTarget({e.x, e.y});
   }

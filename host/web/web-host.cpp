@@ -28,6 +28,10 @@ constexpr uint64_t kHiddenSleepUs = 100'000;
 // A program that sets the pointer this often holds it in place (the play's MOVE mode).
 constexpr uint64_t kPinWindowUs = 150'000;
 constexpr int kPinCalls = 3;
+// A finger's press waits this long after the pointer reached it, and for the pointer at
+// most this long.
+constexpr uint64_t kTouchDwellUs = 60'000;
+constexpr uint64_t kTouchWaitUs = 1'000'000;
 
 struct CanvasRect {
   double left, top, width, height;
@@ -267,6 +271,10 @@ void WebHost::onMotion(const Event& e) {
 }
 
 void WebHost::onTouchMotion(const Event& e) {
+  if (touchPressing_ && !e.down) {
+    touchDeferred_ = e;
+    return;
+  }
   const int dx = e.x - touchX_, dy = e.y - touchY_;
   touchX_ = e.x;
   touchY_ = e.y;
@@ -292,8 +300,38 @@ void WebHost::onButton(const Event& e) {
     hostMouseSeen_ = true;
     pointer_.setTarget({e.x, e.y});
   }
-  if (e.button == 0 || e.button == 2) input_.button(e.button == 0, e.down, m_->clock.now());
+  if (e.button != 0 && e.button != 2) return feedButtons();
+  if (e.touch) {
+    touchButtons_.push_back({e.button == 0, e.down, m_->clock.now()});
+    if (e.down) touchPressing_ = true;
+  } else {
+    input_.button(e.button == 0, e.down, m_->clock.now());
+  }
   feedButtons();
+}
+
+void WebHost::feedButtons() {
+  const uint64_t now = m_->clock.now();
+  const bool ready = !steering() || pointer_.settled();
+  if (!ready) unsettledAtUs_ = now;
+  // A finger arrives with its press: the program is to see its pointer there first, as it
+  // would a mouse's that came to rest before the click.
+  while (!touchButtons_.empty()) {
+    const TouchButton& t = touchButtons_.front();
+    const bool there = ready && now - unsettledAtUs_ >= kTouchDwellUs;
+    if (t.down && !there && now - t.atUs < kTouchWaitUs) break;
+    input_.button(t.left, t.down, now);
+    touchButtons_.pop_front();
+  }
+  input_.feedButtons(*m_, ready);
+  if (touchPressing_ && input_.anyButtonDown() && (m_->mouseFeed.left || m_->mouseFeed.right)) {
+    touchPressing_ = false;
+    if (touchDeferred_) {
+      const Event moved = *touchDeferred_;
+      touchDeferred_.reset();
+      onTouchMotion(moved);
+    }
+  }
 }
 
 void WebHost::onLockChange(bool locked) {
@@ -303,9 +341,11 @@ void WebHost::onLockChange(bool locked) {
   EM_ASM({ if (Module.txLockChanged) Module.txLockChanged($0); }, locked);
 }
 
-void WebHost::feedButtons() { input_.feedButtons(*m_, !steering() || pointer_.settled()); }
 
 void WebHost::releaseInputs() {
+  touchPressing_ = false;
+  touchDeferred_.reset();
+  touchButtons_.clear();
   if (m_) input_.releaseAll(*m_);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -122,6 +123,16 @@ class WebHost : public machine::HostLink {
   host::SeamlessPointer pointer_;
   bool hostMouseSeen_ = false;
   int touchX_ = 0, touchY_ = 0;  // the finger's last place
+  // A finger's press not yet shown to the mouse: its moves wait for it, or the press would
+  // land where the finger has slid to.
+  bool touchPressing_ = false;
+  std::optional<Event> touchDeferred_;
+  uint64_t unsettledAtUs_ = 0;  // machine time the pointer was last on its way
+  struct TouchButton {
+    bool left, down;
+    uint64_t atUs;
+  };
+  std::deque<TouchButton> touchButtons_;  // a finger's presses, waiting for the pointer
   bool locked_ = false;
   bool lockAsked_ = false;
   std::deque<uint64_t> pinTimes_;  // machine times the program set the pointer, lately

@@ -7,6 +7,7 @@
 
 #include "host/runner/script-player.h"
 #include "host/runner/trace-log.h"
+#include "host/shared/key-names.h"
 #include "host/web/web-keys.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
@@ -186,6 +187,7 @@ void WebHost::onPoll(bool idle) {
   if (!m_) return;
   if (idle) ++idlePolls_;
   takeEvents();
+  typeWaitingText(idle);
   if (player_) player_->onPoll(idle);
   if (steering()) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
@@ -257,7 +259,29 @@ void WebHost::pageKey(uint8_t scan, bool down, bool repeat) {
   events_.push_back(ev);
 }
 
-void WebHost::onText(const Event& e) { host::typeComposed(m_->keyboard, e.text); }
+void WebHost::onText(const Event& e) {
+  std::string_view rest = e.text;
+  while (!rest.empty()) {
+    size_t n = 1;
+    while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
+    text_.emplace_back(rest.substr(0, n));
+    rest.remove_prefix(n);
+  }
+}
+
+void WebHost::typeWaitingText(bool idle) {
+  // One character at a time, each once the program waits with its buffer empty: a field
+  // that reads a key and then clears the buffer takes them all. A device's own keyboard
+  // sends its letters as text too: each goes in with the PC-98 key that types it, as a
+  // desktop key's does; the rest as Shift-JIS.
+  if (text_.empty() || !idle || m_->keyboard.hasKey()) return;
+  const std::string ch = std::move(text_.front());
+  text_.pop_front();
+  if (auto stroke = ch.size() == 1 ? host::keyForChar(ch[0]) : std::nullopt)
+    m_->keyboard.typeByte(uint8_t(ch[0]), stroke->scan);
+  else
+    host::typeComposed(m_->keyboard, ch);
+}
 
 void WebHost::onMotion(const Event& e) {
   if (!mouseAttached()) return;
@@ -278,7 +302,10 @@ void WebHost::onTouchMotion(const Event& e) {
   const int dx = e.x - touchX_, dy = e.y - touchY_;
   touchX_ = e.x;
   touchY_ = e.y;
-  if (seamless() && !pinned()) {
+  // The program holding its pointer in one place pass after pass (MOVE mode), not one
+  // that only set it lately (a menu opening): a burst of sets is no hold for a finger.
+  const bool held = pointer_.held(m_->clock.now());
+  if (seamless() && !held) {
     hostMouseSeen_ = true;
     pointer_.setTarget({e.x, e.y});
   } else if (e.down) {
@@ -294,7 +321,7 @@ void WebHost::onTouchMotion(const Event& e) {
 
 void WebHost::onButton(const Event& e) {
   if (!mouseAttached()) return;
-  if (e.touch && pinned()) {
+  if (e.touch && pointer_.held(m_->clock.now())) {
     // Pressed where the program holds the pointer.
   } else if (seamless() && e.inside && !e.keepPlace) {
     hostMouseSeen_ = true;
@@ -346,6 +373,7 @@ void WebHost::releaseInputs() {
   touchPressing_ = false;
   touchDeferred_.reset();
   touchButtons_.clear();
+  text_.clear();
   if (m_) input_.releaseAll(*m_);
 }
 

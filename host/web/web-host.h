@@ -87,6 +87,7 @@ class WebHost : public machine::HostLink {
   void onMotion(const Event& e);
   void onButton(const Event& e);
   void onTouchMotion(const Event& e);
+  void typeWaitingText(bool idle);
   void onLockChange(bool locked);
 
   bool mouseAttached() const;
@@ -133,6 +134,7 @@ class WebHost : public machine::HostLink {
     uint64_t atUs;
   };
   std::deque<TouchButton> touchButtons_;  // a finger's presses, waiting for the pointer
+  std::deque<std::string> text_;            // typed text, a character at a time
   bool locked_ = false;
   bool lockAsked_ = false;
   std::deque<uint64_t> pinTimes_;  // machine times the program set the pointer, lately

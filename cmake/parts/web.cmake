@@ -129,7 +129,7 @@ list(REMOVE_ITEM TX_WEB_PAGE ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
 if(TX_WEB_PAGE)
   add_executable(tesserix ${TX_WEB_PAGE} ${CMAKE_SOURCE_DIR}/host/web/main/page-main.cpp)
   target_link_libraries(tesserix PRIVATE tx_host_runner tx_tools)
-  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
+  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 "-sASYNCIFY_IMPORTS=['tx_web_sleep']"
                       -lidbfs.js -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
                       "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPU8','HEAPF32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
                       "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text','_tx_web_touch','_tx_web_key']")

@@ -21,6 +21,9 @@ constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
 constexpr const char* kCanvas = "#screen";
 // Machine time may run this far ahead of the page's clock before the program sleeps.
 constexpr uint64_t kSleepAfterUs = 10'000;
+constexpr uint64_t kQuietSleepAfterUs = 40'000;
+constexpr uint64_t kQuietLongestSleepUs = 50'000;
+constexpr uint64_t kWakeAheadUs = 64'000;
 // However busy the program, the page gets its turn this often (events, painting).
 constexpr uint64_t kYieldEveryUs = 16'000;
 constexpr uint64_t kFrameUs = 16'667;
@@ -33,6 +36,28 @@ constexpr int kPinCalls = 3;
 // most this long.
 constexpr uint64_t kTouchDwellUs = 60'000;
 constexpr uint64_t kTouchWaitUs = 1'000'000;
+
+// A sleep of `ms` that the page's input ends early (Module.txWake): 1 when it did.
+EM_JS(int, tx_web_sleep, (int ms), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    var done = false;
+    var timer = 0;
+    function end(input) {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      Module.txWake = null;
+      wakeUp(input);
+    }
+    timer = setTimeout(function() { end(0); }, ms);
+    // Called while an event is handled: the program wakes once that is over.
+    Module.txWake = function() { Promise.resolve().then(function() { end(1); }); };
+  });
+});
+
+void wakeProgram() {
+  EM_ASM({ if (Module.txWake) Module.txWake(); });
+}
 
 struct CanvasRect {
   double left, top, width, height;
@@ -115,6 +140,7 @@ EM_BOOL WebHost::keyCallback(int type, const EmscriptenKeyboardEvent* e, void* s
   const size_t n = std::strlen(e->key);
   if (n == 1 && e->key[0] >= 0x20 && e->key[0] < 0x7F) ev.text = e->key;
   h->events_.push_back(std::move(ev));
+  wakeProgram();
   return EM_TRUE;
 }
 
@@ -152,6 +178,7 @@ EM_BOOL WebHost::mouseCallback(int type, const EmscriptenMouseEvent* e, void* se
     }
   }
   h->events_.push_back(ev);
+  if (ev.kind == Event::Button || h->seamless()) wakeProgram();
   return ev.kind == Event::Button ? EM_TRUE : EM_FALSE;
 }
 
@@ -236,6 +263,7 @@ void WebHost::typeText(std::string utf8) {
   ev.kind = Event::Text;
   ev.text = std::move(utf8);
   events_.push_back(std::move(ev));
+  wakeProgram();
 }
 
 void WebHost::touch(int kind, int x, int y, int button) {
@@ -248,6 +276,7 @@ void WebHost::touch(int kind, int x, int y, int button) {
   ev.x = std::clamp(x, 0, kW - 1);
   ev.y = std::clamp(y, 0, kH - 1);
   events_.push_back(ev);
+  wakeProgram();
 }
 
 void WebHost::pageKey(uint8_t scan, bool down, bool repeat) {
@@ -257,6 +286,7 @@ void WebHost::pageKey(uint8_t scan, bool down, bool repeat) {
   ev.down = down;
   ev.repeat = repeat;
   events_.push_back(ev);
+  wakeProgram();
 }
 
 void WebHost::onText(const Event& e) {
@@ -407,10 +437,12 @@ void WebHost::pace() {
   for (;;) {
     const uint64_t host = hostUs();
     const auto [ahead, soundUpToUs, nowUs] = pace_.step(host, mach);
-    (void)nowUs;
     audio_->pump(m, soundUpToUs);
     presentIfDue(false);
-    if (ahead < kSleepAfterUs && !sleeping) {
+    // With the beeper quiet the program runs further ahead and sleeps longer, as the
+    // window does; any input ends the sleep.
+    const bool quiet = m.beeper.busyUntil() <= nowUs;
+    if (ahead < (quiet ? kQuietSleepAfterUs : kSleepAfterUs) && !sleeping) {
       // Behind or nearly level: run on, but never keep the page from its turn.
       if (host - yieldedAtUs_ >= kYieldEveryUs) {
         yieldedAtUs_ = host;
@@ -421,10 +453,12 @@ void WebHost::pace() {
     }
     sleeping = true;
     if (ahead < 1000) return;
-    uint64_t waitUs = hidden_ ? kHiddenSleepUs : std::min<uint64_t>(ahead, 10'000);
-    emscripten_sleep(unsigned(waitUs / 1000));
+    uint64_t waitUs = hidden_ ? kHiddenSleepUs : std::min<uint64_t>(ahead, quiet ? kQuietLongestSleepUs : 10'000);
+    const bool input = tx_web_sleep(int(waitUs / 1000)) != 0;
     yieldedAtUs_ = hostUs();
     takeEvents();
+    // Input is taken at once, a little ahead of the page's clock; later sleeps make up.
+    if (input && ahead <= kWakeAheadUs) return;
   }
 }
 

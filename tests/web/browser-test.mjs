@@ -260,6 +260,25 @@ try {
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Written'), { timeout: 10000 });
   check((await page.evaluate(() => window.tesserix.driveFiles())).includes('COPY.GR4'), 'an uploaded zip adds its files to drive A');
 
+  // Ctrl+F10 hands the keys to the page: Tab walks its buttons and the game hears nothing;
+  // the screen, focused again, takes them back.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  const handed = await page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press('Tab');
+  const tabbed = await page.evaluate(() => document.activeElement.id);
+  const polls = await page.evaluate(() => window.tesserix.idlePolls());
+  const shown = await screenText(page);
+  await page.keyboard.press('F1');
+  await sleep(500);
+  check(handed === 'fullscreen' && tabbed === 'keys-toggle' && (await screenText(page)) === shown && polls >= 0,
+        `Ctrl+F10 hands the keys to the page: Tab goes ${handed} -> ${tabbed}, the game hears no key`);
+  await page.focus('#screen');
+  await keys(page, 'F1');
+  check(await waitText(page, '新規ゲームの開始', 2, 5000), 'the screen focused again takes the keys back');
+  await keys(page, 'Escape');
+
   // The game's exit leaves the DOS prompt, typed at with letter keys; EXIT powers off.
   await keys(page, 'F4', 'ArrowDown', 'Enter');
   check(await waitText(page, 'A>', undefined, 10000), 'the game ends at the A> prompt');

@@ -34,7 +34,9 @@ class Handler(http.server.SimpleHTTPRequestHandler):
         accepted = [e.split(";")[0].strip() for e in self.headers.get("Accept-Encoding", "").split(",")]
         for encoding, suffix in (("br", ".br"), ("gzip", ".gz")):
             packed = path + suffix
-            if encoding in accepted and os.path.isfile(packed) and os.path.isfile(path):
+            # A packed file older than its source is left alone: the source is sent instead.
+            if (encoding in accepted and os.path.isfile(packed) and os.path.isfile(path)
+                    and os.path.getmtime(packed) >= os.path.getmtime(path)):
                 f = open(packed, "rb")
                 st = os.fstat(f.fileno())
                 self.send_response(200)

@@ -139,6 +139,16 @@ EMSCRIPTEN_KEEPALIVE void tx_web_type_text(const char* utf8) {
   if (web::g_host && utf8) web::g_host->typeText(utf8);
 }
 
+// A finger on the screen (WebHost::touch).
+EMSCRIPTEN_KEEPALIVE void tx_web_touch(int kind, int x, int y, int button) {
+  if (web::g_host) web::g_host->touch(kind, x, y, button);
+}
+
+// A key of the page's own key strip, by its PC-98 key number.
+EMSCRIPTEN_KEEPALIVE void tx_web_key(int scan, int down, int repeat) {
+  if (web::g_host && scan >= 0 && scan < 0x80) web::g_host->pageKey(uint8_t(scan), down != 0, repeat != 0);
+}
+
 // A picture the page decoded (RGBA, row by row) made into a puzzle on drive A with the
 // desktop importer's settings: the largest centred square, 16 colours, the dither asked
 // for (0 Floyd-Steinberg, 1 ordered, 2 none), under a DOS name from `name` that no file

@@ -10,7 +10,7 @@ namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
 
-// Six JIS X 0208 characters have two Unicode forms: the standard's (what input methods
+// Seven JIS X 0208 characters have two Unicode forms: the standard's (what input methods
 // commonly type) and the one the CP932 tables use. Both give the same code.
 constexpr struct {
   char32_t jis, cp932;
@@ -21,6 +21,7 @@ constexpr struct {
     {0x00A2, 0xFFE0},  // cent sign, 8191h
     {0x00A3, 0xFFE1},  // pound sign, 8192h
     {0x00AC, 0xFFE2},  // not sign, 81CAh
+    {0x2014, 0x2015},  // em dash (the CP932 tables' horizontal bar), 815Ch
 };
 
 char32_t cp932Form(char32_t cp) {

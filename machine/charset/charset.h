@@ -10,9 +10,9 @@ namespace tx::machine {
 // machine's own rows (29h-2Bh single-cell characters, 2Ch box drawing from 86A2h in
 // Unicode's order U+2500...). Rows 29h-2Bh and the blanks of 2Ch read as the characters
 // they show (ASCII, half-width kana, box drawing), but those characters convert back to
-// their usual codes; U+2500-U+254B convert to row 2Ch. The six characters whose JIS
+// their usual codes; U+2500-U+254B convert to row 2Ch. The seven characters whose JIS
 // and CP932 Unicode forms differ (wave dash, minus, double vertical line, cent, pound,
-// not) convert from either form and back to the CP932 one.
+// not, em dash) convert from either form and back to the CP932 one.
 
 // UTF-8 to Shift-JIS; characters with no Shift-JIS form become "?" (and *ok false).
 std::string utf8ToSjis(std::string_view utf8, bool* ok = nullptr);

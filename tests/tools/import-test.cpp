@@ -224,6 +224,11 @@ TEST(Import, IntroLinesAreWrittenInShiftJis) {
   ASSERT_EQ(wave.status, 0) << wave.err;
   b = readBytes(d.path / "A" / "A.DAT");
   EXPECT_EQ(std::string(b.begin(), b.end()).substr(0, 10), "\x97\x5B\x95\xE9\x82\xEA\x81\x60\r\n");
+
+  Outcome dash = run({"--force", "--intro", "夏\u2014海", (d.path / "a.png").string()}, d.path / "A");
+  ASSERT_EQ(dash.status, 0) << dash.err;
+  b = readBytes(d.path / "A" / "A.DAT");
+  EXPECT_EQ(std::string(b.begin(), b.end()).substr(0, 8), "\x89\xC4\x81\x5C\x8A\x43\r\n");
 }
 
 TEST(Import, SourcePictureIsFourPlanesAndAPalette) {

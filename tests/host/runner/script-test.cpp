@@ -93,6 +93,11 @@ TEST(Script, TypeSplitsAsciiKeysFromShiftJisCharacters) {
   ASSERT_EQ(wave.chars.size(), 2u);
   EXPECT_EQ(wave.chars[0].sjis, "\x81\x60");
   EXPECT_EQ(wave.chars[1].sjis, "\x81\x60");
+  // The em dash (U+2014) and the horizontal bar CP932 has for it (U+2015).
+  auto dash = one("type \u2014\u2015");
+  ASSERT_EQ(dash.chars.size(), 2u);
+  EXPECT_EQ(dash.chars[0].sjis, "\x81\x5C");
+  EXPECT_EQ(dash.chars[1].sjis, "\x81\x5C");
 }
 
 TEST(Script, CommentsBlanksAndLineNumbers) {

@@ -88,9 +88,9 @@ TEST(CharsetTest, CharactersGiveTheCodesTheMachineShows) {
   for (char32_t none : {U'\u00E9', U'\U0001F600', U'\u254C'}) EXPECT_FALSE(unicodeToSjis(none).has_value());
 }
 
-// Six characters come in the standard's Unicode form from input methods and in the
+// Seven characters come in the standard's Unicode form from input methods and in the
 // CP932 form from the tables; both give one code, which reads back in the CP932 form.
-TEST(CharsetTest, BothUnicodeFormsOfTheSixCharactersGiveOneCode) {
+TEST(CharsetTest, BothUnicodeFormsOfTheSevenCharactersGiveOneCode) {
   struct Case {
     const char* name;
     char32_t jis, cp932;
@@ -99,6 +99,7 @@ TEST(CharsetTest, BothUnicodeFormsOfTheSixCharactersGiveOneCode) {
       {"wave dash", U'\u301C', U'\uFF5E', 0x8160},      {"double vertical line", U'\u2016', U'\u2225', 0x8161},
       {"minus sign", U'\u2212', U'\uFF0D', 0x817C},     {"cent sign", U'\u00A2', U'\uFFE0', 0x8191},
       {"pound sign", U'\u00A3', U'\uFFE1', 0x8192},     {"not sign", U'\u00AC', U'\uFFE2', 0x81CA},
+      {"em dash", U'\u2014', U'\u2015', 0x815C},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,5 +1,6 @@
-// The importer's decode path: any bytes as an image file, decoded (PNG, JPEG, BMP) and,
-// when they make a picture, cut and resampled to the puzzle's size.
+// The importer's decode path: any bytes as an image file, decoded (PNG, JPEG, BMP, GIF,
+// WebP, HEIC, AVIF, TIFF) at full size or reduced for a puzzle, as the first byte picks,
+// and, when they make a picture, cut and resampled to the puzzle's size.
 #include <string>
 
 #include "fuzz/fuzz-target.h"
@@ -28,9 +29,17 @@ tools::RgbImage scene(int w, int h) {
 }  // namespace
 
 void runImageImport(std::span<const uint8_t> input) {
+  if (input.empty()) return;
+  // The first byte: bit 0 reduced for a 360 x 360 puzzle, bit 1 with a 400-pixel cut.
+  const uint8_t how = input[0];
+  input = input.subspan(1);
+  tools::DecodeGoal goal;
+  goal.maxPixels = kFuzzMaxPixels;
+  if (how & 1) goal.outW = goal.outH = 360;
+  if (how & 2) goal.cropWidth = 400;
   tools::RgbImage image;
   std::string why;
-  const bool ok = tools::decodeImage(input, image, &why, kFuzzMaxPixels);
+  const bool ok = tools::decodeImage(input, goal, image, &why);
   if (!ok) {
     require(!why.empty(), "decode: refused without a reason");
     require(image.rgb.empty(), "decode: refused but kept pixels");
@@ -38,6 +47,7 @@ void runImageImport(std::span<const uint8_t> input) {
   }
   require(image.width >= 1 && image.height >= 1, "decode: an empty picture");
   require(uint64_t(image.width) * uint64_t(image.height) <= kFuzzMaxPixels, "decode: a picture above the limit");
+  require(image.shownWidth() >= image.width && image.shownHeight() >= image.height, "decode: reduced to more than its size");
   require(image.rgb.size() == size_t(image.width) * size_t(image.height) * 3, "decode: pixel buffer of the wrong size");
   tools::ImportOptions options;
   tools::RgbImage picture;
@@ -46,9 +56,27 @@ void runImageImport(std::span<const uint8_t> input) {
 }
 
 std::vector<Bytes> seedsImageImport() {
-  const tools::RgbImage small = scene(16, 12), square = scene(24, 24);
-  return {tools::encodePng(small), tools::encodePng(square, true), tools::encodeJpeg(small, 90),
-          tools::encodeJpeg(square, 75, true), tools::encodeBmp(small), tools::encodeBmp(scene(5, 3))};
+  const tools::RgbImage small = scene(16, 12), square = scene(24, 24), wide = scene(96, 40);
+  tools::JpegOptions turned, adobe, ycck, cmyk;
+  turned.orientation = 6, adobe.ink = tools::JpegOptions::Ink::kAdobeCmyk;
+  ycck.ink = tools::JpegOptions::Ink::kAdobeYcck, cmyk.ink = tools::JpegOptions::Ink::kCmyk;
+  const std::vector<Bytes> files = {
+      tools::encodePng(small), tools::encodePng(square, true, 8), tools::encodeJpeg(small, 90),
+      tools::encodeJpeg(square, 75, true), tools::encodeJpeg(wide, turned), tools::encodeJpeg(small, adobe),
+      tools::encodeJpeg(small, ycck), tools::encodeJpeg(small, cmyk), tools::encodeBmp(small),
+      tools::encodeBmp(scene(5, 3)), tools::encodeGif({small}), tools::encodeGif({square, square}, true),
+      tools::encodeWebp(small, 80), tools::encodeWebp(wide, -1, 3), tools::encodeTiff(small, 5),
+      tools::encodeTiff(square, 1, true), tools::encodeHeif(small, false, 60, 6), tools::encodeHeif(small, true, 60)};
+  std::vector<Bytes> seeds;
+  for (const Bytes& f : files) {
+    if (f.empty()) continue;
+    for (uint8_t how : {0, 1, 3}) {
+      Bytes s{how};
+      s.insert(s.end(), f.begin(), f.end());
+      seeds.push_back(std::move(s));
+    }
+  }
+  return seeds;
 }
 
 }  // namespace tx::fuzz

@@ -7,7 +7,8 @@
 #
 # Lists: run (build and start the game), test, bench, fuzz, web. A list written LIST?
 # on a line marks a need that is only wanted: as a user without it the script says so
-# and goes on (the bench leaves out the figures that need an X server and DOSBox).
+# and goes on (the bench leaves out the figures that need an X server and DOSBox, or
+# pngquant and the photos of mate-backgrounds).
 set -euo pipefail
 
 # need LIST DEBIAN-PACKAGE CHECK...: one line a need, so additions merge cleanly.
@@ -35,6 +36,10 @@ need run   libstb-dev            header stb/stb_image.h
 need run   libimagequant-dev     pc imagequant
 need run   libpng-dev            pc libpng
 need run   libjpeg62-turbo-dev   pc libjpeg
+need run   libgif-dev            header gif_lib.h
+need run   libwebp-dev           pc libwebpdemux
+need run   libheif-dev           pc libheif
+need run   libtiff-dev           pc libtiff-4
 need test  libgtest-dev          pc gtest
 need test  libgmock-dev          pc gmock
 need test  desktop-file-utils    has desktop-file-validate
@@ -45,6 +50,8 @@ need test  xdotool               has xdotool
 need test  x11-utils             has xwininfo
 need test  x11-apps              has xwd
 need bench libbenchmark-dev      pc benchmark
+need bench? pngquant             has pngquant
+need bench? mate-backgrounds     test -d /usr/share/backgrounds/mate/nature
 need bench? xvfb                 has Xvfb
 need bench? dosbox               has dosbox
 need bench? libx11-dev           pc x11
@@ -95,7 +102,7 @@ if has apt-get; then
   fi
   echo "Missing packages. Run:"
   echo "  sudo apt-get install -y ${missing[*]}"
-  [ $bench -eq 1 ] && { echo "(the bench goes on without the figures they give)"; exit 0; }
+  [ $wanted -eq ${#missing[@]} ] && { echo "(going on without them)"; exit 0; }
   exit 1
 fi
 echo "Missing (Debian package names): ${missing[*]}"

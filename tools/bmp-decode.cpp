@@ -37,8 +37,10 @@ bool fail(std::string& why, const char* what) {
 
 }  // namespace
 
-bool decodeBmp(std::span<const uint8_t> b, uint64_t maxPixels, RgbImage& out, std::string& why) {
-  out = {};
+bool decodeBmp(std::span<const uint8_t> b, const DecodeGoal& goal, Decoded& decoded, std::string& why) {
+  decoded = {};
+  const uint64_t maxPixels = goal.maxPixels;
+  RgbImage& out = decoded.image;
   constexpr size_t kFileHeader = 14;
   if (b.size() < kFileHeader + 12 || b[0] != 'B' || b[1] != 'M') return fail(why, "too short");
   const uint64_t dataAt = le32(b, 10);
@@ -102,6 +104,7 @@ bool decodeBmp(std::span<const uint8_t> b, uint64_t maxPixels, RgbImage& out, st
   if (dataAt > b.size() || stride * uint64_t(height) > b.size() - dataAt) return fail(why, "the pixel rows are cut short");
 
   out = RgbImage::blank(int(width), int(height));
+  decoded.storedWidth = uint64_t(width), decoded.storedHeight = uint64_t(height);
   bool anyAlpha = false;
   std::vector<uint8_t> alphaOf;
   if (alpha.mask) alphaOf.resize(size_t(width) * size_t(height));

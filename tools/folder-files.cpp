@@ -186,4 +186,13 @@ bool Folder::writeAtomically(const std::string& name, std::span<const uint8_t> b
   return true;
 }
 
+bool Folder::remove(const std::string& name, std::string* error) const {
+  if (!isPlainName(name)) return fail(error, "\"" + name + "\" is no plain file name");
+  if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT)
+    return fail(error, "cannot remove " + name + ": " + std::strerror(errno));
+  // Lasting once the folder is on disk.
+  (void)flushToDisk(fd_);
+  return true;
+}
+
 }  // namespace tx::tools

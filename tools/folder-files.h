@@ -40,6 +40,9 @@ class Folder {
   // name is cleared first.
   bool writeAtomically(const std::string& name, std::span<const uint8_t> bytes, std::string* error) const;
 
+  // Removes the entry (a link itself, never what it points to); true when it is gone.
+  bool remove(const std::string& name, std::string* error) const;
+
   // The work name writeAtomically uses for name; no DOS name, so the game never sees it.
   static std::string workName(const std::string& name);
 

@@ -11,6 +11,14 @@
 
 #include "tools/image-decoders.h"
 
+#include <cstdio>
+#include <gif_lib.h>
+#include <jpeglib.h>
+#include <libheif/heif.h>
+#include <png.h>
+#include <tiffio.h>
+#include <webp/decode.h>
+
 namespace tx::tools {
 
 namespace {
@@ -40,27 +48,95 @@ std::string tooLargeReason(uint64_t width, uint64_t height, uint64_t maxPixels) 
          megapixels(maxPixels) + " limit";
 }
 
-bool decodeImage(std::span<const uint8_t> bytes, RgbImage& out, std::string* error, uint64_t maxPixels) {
-  std::string why;
-  bool ok = false;
-  if (startsWith(bytes, "\x89PNG\r\n\x1a\n"))
-    ok = decodePng(bytes, maxPixels, out, why);
-  else if (startsWith(bytes, "\xFF\xD8\xFF"))
-    ok = decodeJpeg(bytes, maxPixels, out, why);
-  else if (startsWith(bytes, "BM"))
-    ok = decodeBmp(bytes, maxPixels, out, why);
-  else if (startsWith(bytes, "GIF8"))
-    why = "a GIF picture, which is not read: save it as PNG";
-  else
-    why = "not a PNG, JPEG or BMP picture";
-  if (!ok) {
-    out = {};
-    if (error) *error = why;
+namespace {
+
+// The ISO media file brands of HEIF pictures: the major brand and the compatible ones.
+const char* heifKind(std::span<const uint8_t> b) {
+  if (b.size() < 16 || !std::equal(b.begin() + 4, b.begin() + 8, "ftyp")) return nullptr;
+  const uint64_t boxSize = uint64_t(b[0]) << 24 | uint64_t(b[1]) << 16 | uint64_t(b[2]) << 8 | b[3];
+  const size_t end = size_t(std::min<uint64_t>(std::max<uint64_t>(boxSize, 16), std::min<uint64_t>(b.size(), 4096)));
+  bool heic = false, avif = false, image = false;
+  for (size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+    const std::string brand(b.begin() + long(at), b.begin() + long(at) + 4);
+    avif |= brand == "avif" || brand == "avis";
+    heic |= brand == "heic" || brand == "heix" || brand == "heim" || brand == "heis" || brand == "hevc" ||
+            brand == "hevx";
+    image |= brand == "mif1" || brand == "msf1";
   }
-  return ok;
+  return avif ? "AVIF" : heic || image ? "HEIC" : nullptr;
 }
 
-bool loadImageFile(const std::filesystem::path& path, RgbImage& out, std::string* error) {
+using namespace std::literals;
+
+// Formats people have that are not read, by their signatures, with what to do.
+struct Unread {
+  std::string_view magic;
+  size_t at;
+  const char* what;
+};
+constexpr Unread kUnread[] = {
+    {"\xFF\x0A"sv, 0, "a JPEG XL picture"},
+    {"JXL \r\n\x87\n"sv, 4, "a JPEG XL picture"},
+    {"jP  \r\n\x87\n"sv, 4, "a JPEG 2000 picture"},
+    {"\xFF\x4F\xFF\x51"sv, 0, "a JPEG 2000 picture"},
+    {"8BPS"sv, 0, "a Photoshop document"},
+    {"%PDF"sv, 0, "a PDF document"},
+    {"<svg"sv, 0, "an SVG drawing"},
+    {"<?xml"sv, 0, "an XML file (an SVG drawing?)"},
+    {"qoif"sv, 0, "a QOI picture"},
+    {"\0\0\1\0"sv, 0, "a Windows icon"},
+};
+
+}  // namespace
+
+bool decodeImage(std::span<const uint8_t> bytes, const DecodeGoal& goal, RgbImage& out, std::string* error) {
+  std::string why;
+  bool ok = false;
+  Decoded d;
+  auto at = [&](std::string_view magic, size_t offset) {
+    return bytes.size() >= offset && startsWith(bytes.subspan(offset), magic);
+  };
+  if (startsWith(bytes, "\x89PNG\r\n\x1a\n")) {
+    ok = decodePng(bytes, goal, d, why);
+  } else if (startsWith(bytes, "\xFF\xD8\xFF")) {
+    ok = decodeJpeg(bytes, goal, d, why);
+  } else if (startsWith(bytes, "BM")) {
+    ok = decodeBmp(bytes, goal, d, why);
+  } else if (startsWith(bytes, "GIF87a") || startsWith(bytes, "GIF89a")) {
+    ok = decodeGif(bytes, goal, d, why);
+  } else if (startsWith(bytes, "RIFF") && at("WEBP", 8)) {
+    ok = decodeWebp(bytes, goal, d, why);
+  } else if (startsWith(bytes, std::string_view("II*\0", 4)) || startsWith(bytes, std::string_view("MM\0*", 4))) {
+    ok = decodeTiff(bytes, goal, d, why);
+  } else if (const char* kind = heifKind(bytes)) {
+    ok = decodeHeif(bytes, goal, kind, d, why);
+  } else {
+    why = std::string("not a picture that is read (") + kFormatsRead + ")";
+    for (const Unread& u : kUnread)
+      if (at(u.magic, u.at)) {
+        why = std::string(u.what) + ", which is not read: save it as PNG or JPEG first";
+        break;
+      }
+  }
+  if (ok) {
+    RgbImage& img = d.image;
+    if (uint64_t(img.width) != d.storedWidth || uint64_t(img.height) != d.storedHeight)
+      img.fullWidth = int(d.storedWidth), img.fullHeight = int(d.storedHeight);
+    out = applyOrientation(std::move(img), d.orientation);
+    return true;
+  }
+  out = {};
+  if (error) *error = why;
+  return false;
+}
+
+bool decodeImage(std::span<const uint8_t> bytes, RgbImage& out, std::string* error, uint64_t maxPixels) {
+  DecodeGoal goal;
+  goal.maxPixels = maxPixels;
+  return decodeImage(bytes, goal, out, error);
+}
+
+bool loadImageFile(const std::filesystem::path& path, RgbImage& out, std::string* error, const DecodeGoal& goal) {
   auto fail = [&](const std::string& why) {
     if (error) *error = why;
     return false;
@@ -84,7 +160,23 @@ bool loadImageFile(const std::filesystem::path& path, RgbImage& out, std::string
     got += size_t(n);
   }
   bytes.resize(got);
-  return decodeImage(bytes, out, error);
+  return decodeImage(bytes, goal, out, error);
+}
+
+std::string decoderVersions() {
+  auto dotted = [](int v) { return std::to_string(v >> 16) + "." + std::to_string((v >> 8) & 255) + "." + std::to_string(v & 255); };
+  std::string tiff = TIFFGetVersion();
+  tiff = tiff.substr(0, tiff.find('\n'));
+#define TX_TEXT(x) #x
+#define TX_VALUE(x) TX_TEXT(x)
+  return std::string("libpng ") + png_get_libpng_ver(nullptr) + ", libjpeg-turbo " + TX_VALUE(LIBJPEG_TURBO_VERSION) +
+         ", giflib " + std::to_string(GIFLIB_MAJOR) + "." +
+         std::to_string(GIFLIB_MINOR) + "." + std::to_string(GIFLIB_RELEASE) + ", libwebp " +
+         dotted(WebPGetDecoderVersion()) + ", libheif " + heif_get_version() + " (HEVC " +
+         (heif_have_decoder_for_format(heif_compression_HEVC) ? "yes" : "no") + ", AV1 " +
+         (heif_have_decoder_for_format(heif_compression_AV1) ? "yes" : "no") + "), " + tiff;
+#undef TX_VALUE
+#undef TX_TEXT
 }
 
 }  // namespace tx::tools

@@ -50,23 +50,35 @@ IntroItem introItem(std::string line) {
 
 bool preparePicture(const RgbImage& image, const ImportOptions& o, RgbImage& out, std::string* error) {
   const int outW = o.source ? 640 : game::kPictureSize, outH = o.source ? 400 : game::kPictureSize;
+  // The cut is chosen in the picture as shown, at its own size, then taken from the
+  // pixels decoded, which may be a reduction of it.
+  const int shownW = image.shownWidth(), shownH = image.shownHeight();
   int x, y, w, h;
   if (o.cropRegion) {
     x = o.cropX, y = o.cropY, w = o.cropSize, h = int(int64_t(o.cropSize) * outH / outW);
-    if (h < 1 || int64_t(x) + w > image.width || int64_t(y) + h > image.height) {
+    if (h < 1 || int64_t(x) + w > shownW || int64_t(y) + h > shownH) {
       if (error)
         *error = "the crop " + std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(w) +
-                 " does not lie inside the " + std::to_string(image.width) + "x" + std::to_string(image.height) + " image";
+                 " does not lie inside the " + std::to_string(shownW) + "x" + std::to_string(shownH) + " image";
       return false;
     }
   } else {
     // The largest block of the output's shape, centred.
-    if (int64_t(image.width) * outH > int64_t(image.height) * outW)
-      h = image.height, w = int(int64_t(h) * outW / outH);
+    if (int64_t(shownW) * outH > int64_t(shownH) * outW)
+      h = shownH, w = int(int64_t(h) * outW / outH);
     else
-      w = image.width, h = int(int64_t(w) * outH / outW);
+      w = shownW, h = int(int64_t(w) * outH / outW);
     w = std::max(w, 1), h = std::max(h, 1);
-    x = (image.width - w) / 2, y = (image.height - h) / 2;
+    x = (shownW - w) / 2, y = (shownH - h) / 2;
+  }
+  if (shownW != image.width || shownH != image.height) {
+    // Into the decoded pixels: edges scaled and rounded down, the block kept inside.
+    auto scaleX = [&](int64_t v) { return int(v * image.width / shownW); };
+    auto scaleY = [&](int64_t v) { return int(v * image.height / shownH); };
+    const int x2 = scaleX(int64_t(x) + w), y2 = scaleY(int64_t(y) + h);
+    x = scaleX(x), y = scaleY(y);
+    w = std::max(1, x2 - x), h = std::max(1, y2 - y);
+    x = std::min(x, image.width - w), y = std::min(y, image.height - h);
   }
   if (w == outW && h == outH) {
     // Already the output's size: taken pixel for pixel, since a resampler's filter would
@@ -77,6 +89,14 @@ bool preparePicture(const RgbImage& image, const ImportOptions& o, RgbImage& out
     out = resampleRegion(image, x, y, w, h, outW, outH);
   }
   return true;
+}
+
+DecodeGoal decodeGoalFor(const ImportOptions& o) {
+  DecodeGoal goal;
+  goal.outW = o.source ? 640 : game::kPictureSize;
+  goal.outH = o.source ? 400 : game::kPictureSize;
+  goal.cropWidth = o.cropRegion ? o.cropSize : 0;
+  return goal;
 }
 
 ImportResult importPicture(const RgbImage& image, const std::string& base, const ImportOptions& o) {
@@ -136,6 +156,13 @@ ImportResult importPicture(const RgbImage& image, const std::string& base, const
       for (const std::string& l : o.intro) lines.push_back(introItem(machine::utf8ToSjis(l)).written);
       std::string text = game::encodeIntro(lines);
       if (!write(1, text.data(), text.size())) return r;
+    } else if (std::optional<std::string> old = folder->findDosName(base + ".DAT")) {
+      // An introduction left by an erased or replaced puzzle belongs to another picture.
+      if (!folder->remove(*old, &why)) {
+        r.error = why + " (in " + o.drive.string() + ")";
+        return r;
+      }
+      r.removed.push_back(*old);
     }
   }
   r.ok = true;

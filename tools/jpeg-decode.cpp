@@ -2,6 +2,8 @@
 // what lives across the jump is the caller's and is reached through one pointer.
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
+#include <vector>
 
 #include <jpeglib.h>
 #include <jerror.h>
@@ -22,11 +24,32 @@ struct JpegJob {
   jpeg_progress_mgr progress{};
   std::jmp_buf jump{};
   std::span<const uint8_t> bytes;
-  uint64_t maxPixels = 0;
+  const DecodeGoal* goal = nullptr;
   char message[JMSG_LENGTH_MAX] = {};
   bool tooLarge = false;  // message is then the whole reason
-  RgbImage* out = nullptr;
+  Decoded* out = nullptr;
+  std::vector<uint8_t> row;  // one row of four components, for CMYK
 };
+
+// The orientation of the first APP1 marker that holds EXIF.
+int markerOrientation(j_decompress_ptr d) {
+  for (jpeg_saved_marker_ptr m = d->marker_list; m; m = m->next)
+    if (m->marker == JPEG_APP0 + 1 && m->data_length > 6 && std::memcmp(m->data, "Exif\0\0", 6) == 0)
+      return exifOrientation({m->data + 6, m->data_length - 6});
+  return 1;
+}
+
+// A CMYK pixel as a screen shows it. Files with Adobe's marker (Photoshop's and most
+// others') hold the inks inverted, 255 for none.
+void cmykToRgb(const uint8_t* cmyk, size_t pixels, bool inverted, uint8_t* rgb) {
+  for (size_t i = 0; i < pixels; ++i, cmyk += 4, rgb += 3) {
+    const unsigned k = inverted ? cmyk[3] : 255u - cmyk[3];
+    for (int c = 0; c < 3; ++c) {
+      const unsigned ink = inverted ? cmyk[c] : 255u - cmyk[c];
+      rgb[c] = uint8_t((ink * k + 127) / 255);
+    }
+  }
+}
 
 [[noreturn]] void onError(j_common_ptr c) {
   auto* job = reinterpret_cast<JpegJob*>(c->err);
@@ -59,37 +82,50 @@ bool readJpeg(jpeg_decompress_struct* d, JpegJob* job) {
   d->mem->max_memory_to_use = kMaxDecoderMemory;
   d->progress = &job->progress;
   jpeg_mem_src(d, job->bytes.data(), static_cast<unsigned long>(job->bytes.size()));
+  jpeg_save_markers(d, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(d, TRUE);
-  if (uint64_t(d->image_width) * d->image_height > job->maxPixels) {
-    const std::string why = tooLargeReason(d->image_width, d->image_height, job->maxPixels);
+  job->out->storedWidth = d->image_width, job->out->storedHeight = d->image_height;
+  job->out->orientation = markerOrientation(d);
+  // The scaled DCT gives M/8 of the picture for M of 1..8: the least M that keeps detail.
+  const double least = job->goal->leastScale(d->image_width, d->image_height, job->out->orientation);
+  d->scale_num = 8, d->scale_denom = 8;
+  while (d->scale_num > 1 && double(d->scale_num - 1) / 8 >= least) --d->scale_num;
+  const bool cmyk = d->jpeg_color_space == JCS_CMYK || d->jpeg_color_space == JCS_YCCK;
+  d->out_color_space = cmyk ? JCS_CMYK : JCS_RGB;
+  jpeg_calc_output_dimensions(d);
+  if (uint64_t(d->output_width) * d->output_height > job->goal->maxPixels) {
+    const std::string why = tooLargeReason(d->output_width, d->output_height, job->goal->maxPixels);
     std::snprintf(job->message, sizeof job->message, "%s", why.c_str());
     job->tooLarge = true;
     return false;
   }
-  d->out_color_space = JCS_RGB;
   jpeg_start_decompress(d);
-  if (d->output_components != 3) {
+  if (d->output_components != (cmyk ? 4 : 3)) {
     std::snprintf(job->message, sizeof job->message, "an unexpected pixel layout");
     return false;
   }
-  *job->out = RgbImage::blank(int(d->output_width), int(d->output_height));
+  RgbImage& img = job->out->image;
+  img = RgbImage::blank(int(d->output_width), int(d->output_height));
+  if (cmyk) job->row.resize(size_t(d->output_width) * 4);
   while (d->output_scanline < d->output_height) {
-    JSAMPROW row = job->out->rgb.data() + size_t(d->output_scanline) * d->output_width * 3;
+    uint8_t* dest = img.rgb.data() + size_t(d->output_scanline) * d->output_width * 3;
+    JSAMPROW row = cmyk ? job->row.data() : dest;
     if (jpeg_read_scanlines(d, &row, 1) != 1) {
       std::snprintf(job->message, sizeof job->message, "the file ends early");
       return false;
     }
+    if (cmyk) cmykToRgb(job->row.data(), d->output_width, d->saw_Adobe_marker, dest);
   }
   return true;
 }
 
 }  // namespace
 
-bool decodeJpeg(std::span<const uint8_t> bytes, uint64_t maxPixels, RgbImage& out, std::string& why) {
+bool decodeJpeg(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why) {
   out = {};
   JpegJob job;
   job.bytes = bytes;
-  job.maxPixels = maxPixels;
+  job.goal = &goal;
   job.out = &out;
   jpeg_decompress_struct d{};
   d.err = jpeg_std_error(&job.err);

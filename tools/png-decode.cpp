@@ -19,7 +19,16 @@ struct PngJob {
   std::vector<uint8_t> pixels;  // 3 or 4 bytes a pixel, as libpng gives them
   uint32_t width = 0, height = 0;
   int channels = 0;
+  int orientation = 1;
 };
+
+// The eXIf chunk's orientation.
+int chunkOrientation(png_structp png, png_infop info) {
+  png_uint_32 size = 0;
+  png_bytep exif = nullptr;
+  if (png_get_eXIf_1(png, info, &size, &exif) && exif) return exifOrientation({exif, size});
+  return 1;
+}
 
 void readBytes(png_structp png, png_bytep out, size_t n) {
   auto* job = static_cast<PngJob*>(png_get_io_ptr(png));
@@ -45,6 +54,7 @@ bool readPng(png_structp png, png_infop info, PngJob* job) {
   png_set_chunk_malloc_max(png, 8u << 20);
   png_read_info(png, info);
   const png_uint_32 w = png_get_image_width(png, info), h = png_get_image_height(png, info);
+  job->width = w, job->height = h;
   if (uint64_t(w) * h > job->maxPixels) {
     job->why = tooLargeReason(w, h, job->maxPixels);
     job->tooLarge = true;
@@ -62,20 +72,23 @@ bool readPng(png_structp png, png_infop info, PngJob* job) {
     return false;
   }
   job->pixels.resize(rowBytes * h);
-  job->width = w, job->height = h, job->channels = channels;
+  job->channels = channels;
   // Row by row into the picture; an interlaced file's later passes fill in the rows.
   for (int p = 0; p < passes; ++p)
     for (png_uint_32 y = 0; y < h; ++y) png_read_row(png, job->pixels.data() + rowBytes * y, nullptr);
+  // The chunk is read where it belongs, before the pixels; the end of the file is not
+  // read for one, so that a file cut short after its pixels still gives its picture.
+  job->orientation = chunkOrientation(png, info);
   return true;
 }
 
 }  // namespace
 
-bool decodePng(std::span<const uint8_t> bytes, uint64_t maxPixels, RgbImage& out, std::string& why) {
+bool decodePng(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why) {
   out = {};
   PngJob job;
   job.bytes = bytes;
-  job.maxPixels = maxPixels;
+  job.maxPixels = goal.maxPixels;
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &job, onError, onWarning);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   if (!info) {
@@ -104,7 +117,10 @@ bool decodePng(std::span<const uint8_t> bytes, uint64_t maxPixels, RgbImage& out
     }
     job.pixels.resize(count * 3);
   }
-  out = {int(job.width), int(job.height), std::move(job.pixels)};
+  out.image.width = int(job.width), out.image.height = int(job.height);
+  out.image.rgb = std::move(job.pixels);
+  out.storedWidth = job.width, out.storedHeight = job.height;
+  out.orientation = job.orientation;
   return true;
 }
 

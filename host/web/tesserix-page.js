@@ -466,8 +466,10 @@
   async function importPicture(file) {
     let bitmap;
     try {
-      // As the desktop importer reads a picture: no colour profile applied.
-      bitmap = await createImageBitmap(file, { colorSpaceConversion: 'none', premultiplyAlpha: 'none' });
+      // As the desktop importer reads a picture: upright as its EXIF orientation says, no
+      // colour profile applied.
+      bitmap = await createImageBitmap(file, { imageOrientation: 'from-image', colorSpaceConversion: 'none',
+                                               premultiplyAlpha: 'none' });
     } catch (e) {
       say(file.name + ' is not a picture this browser can read.', true);
       return;

@@ -256,9 +256,9 @@ TEST(ImageDecode, DamagedAndOtherFilesAreRefusedWithAReason) {
       {"JPEG start and noise", [&] { std::vector<uint8_t> b{0xFF, 0xD8, 0xFF}; b.insert(b.end(), noise.begin(), noise.end()); return b; }(), "not a readable JPEG ("},
       {"BMP cut short", std::vector<uint8_t>(bmp.begin(), bmp.begin() + 100), "not a readable BMP (the pixel rows are cut short)"},
       {"run-length BMP", rle, "a compressed BMP, which is not read"},
-      {"GIF", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "a GIF picture, which is not read: save it as PNG"},
-      {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not a PNG, JPEG or BMP picture"},
-      {"nothing", std::vector<uint8_t>{}, "not a PNG, JPEG or BMP picture"},
+      {"GIF of no picture", std::vector<uint8_t>{'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0, 0, 0, ';'}, "not a readable GIF ("},
+      {"text", std::vector<uint8_t>{'h', 'e', 'l', 'l', 'o'}, "not a picture that is read (PNG, JPEG"},
+      {"nothing", std::vector<uint8_t>{}, "not a picture that is read (PNG, JPEG"},
   };
   for (const Case& c : cases) {
     RgbImage out;

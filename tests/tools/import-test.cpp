@@ -300,5 +300,106 @@ TEST(Import, WhatIsNoPictureFileIsRefusedBeforeItIsRead) {
   }
 }
 
+TEST(Import, PhotosFromOneCameraStayApart) {
+  TempDir d;
+  const fs::path a = d.path / "IMG_20240101_120000.jpg", b = d.path / "IMG_20240102_120000.jpg";
+  writeBytes(a, encodeJpeg(quadrants(64, 64), 90));
+  writeBytes(b, encodeJpeg(quadrants(80, 64), 90));
+  // One at a time: the second never takes the first's name, with or without --force.
+  Outcome first = run({a.string()}, d.path / "A");
+  ASSERT_EQ(first.status, 0) << first.err;
+  const std::vector<uint8_t> made = readBytes(d.path / "A" / "IMG_2024.GR4");
+  Outcome second = run({"--force", b.string()}, d.path / "A");
+  ASSERT_EQ(second.status, 0) << second.err;
+  EXPECT_NE(second.out.find("IMG_20~2.GR4"), std::string::npos) << second.out;
+  EXPECT_EQ(readBytes(d.path / "A" / "IMG_2024.GR4"), made);
+  // Side by side in one run, beside the two already there.
+  Outcome both = run({a.string(), b.string()}, d.path / "A");
+  ASSERT_EQ(both.status, 0) << both.err;
+  EXPECT_TRUE(fs::exists(d.path / "A" / "IMG_20~3.GR4"));
+  EXPECT_TRUE(fs::exists(d.path / "A" / "IMG_20~4.GR4"));
+  EXPECT_EQ(readBytes(d.path / "A" / "IMG_2024.GR4"), made);
+  // --name names the puzzle: refused when it exists, replaced only with --force.
+  EXPECT_EQ(run({"--name", "IMG_2024", b.string()}, d.path / "A").status, 1);
+  EXPECT_EQ(readBytes(d.path / "A" / "IMG_2024.GR4"), made);
+  EXPECT_EQ(run({"--force", "--name", "IMG_2024", b.string()}, d.path / "A").status, 0);
+  EXPECT_NE(readBytes(d.path / "A" / "IMG_2024.GR4"), made);
+  EXPECT_EQ(readBytes(d.path / "A" / "IMG_20~2.GR4").size(), 64980u);
+}
+
+TEST(Import, NamesTheGameTakesAreTaken) {
+  TempDir d;
+  writePng(d.path / "a.png", quadrants(32, 32));
+  struct Case {
+    std::vector<std::string> args;
+    std::string file;  // as the drive holds it: Shift-JIS
+  } cases[] = {
+      {{"--name", "ｱｲ"}, "\xB1\xB2.GR4"},
+      {{"--name", "夏の海"}, "\x89\xC4\x82\xCC\x8A\x43.GR4"},
+      // Cut between characters: a fifth two-byte character does not fit.
+      {{"--name", "あいうえお"}, "\x82\xA0\x82\xA2\x82\xA4\x82\xA6.GR4"},
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = c.args;
+    args.push_back((d.path / "a.png").string());
+    Outcome r = run(args, d.path / "A");
+    EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(fs::file_size(d.path / "A" / c.file), 64980u) << c.args[1];
+    // Progress names it as the terminal shows it.
+    EXPECT_NE(r.out.find(machine::sjisToUtf8(c.file)), std::string::npos) << r.out;
+  }
+  Outcome r = run({"--name", "Ω\u263A", (d.path / "a.png").string()}, d.path / "A");
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("no Shift-JIS form"), std::string::npos) << r.err;
+}
+
+TEST(Import, AStaleIntroductionIsNeverInherited) {
+  TempDir d;
+  writePng(d.path / "pic.png", quadrants(32, 32));
+  fs::create_directories(d.path / "A");
+  // The game's erase leaves NAME.DAT behind.
+  writeBytes(d.path / "A" / "Pic.dat", "an old picture's words\r\n");
+  Outcome r = run({(d.path / "pic.png").string()}, d.path / "A");
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_FALSE(fs::exists(d.path / "A" / "Pic.dat"));
+  EXPECT_TRUE(fs::exists(d.path / "A" / "PIC.GR4"));
+  // With --intro it is written fresh; replaced without one, it goes.
+  ASSERT_EQ(run({"--force", "--intro", "new", (d.path / "pic.png").string()}, d.path / "A").status, 0);
+  EXPECT_EQ(readBytes(d.path / "A" / "PIC.DAT"), (std::vector<uint8_t>{'n', 'e', 'w', '\r', '\n'}));
+  ASSERT_EQ(run({"--force", (d.path / "pic.png").string()}, d.path / "A").status, 0);
+  EXPECT_FALSE(fs::exists(d.path / "A" / "PIC.DAT"));
+}
+
+TEST(Import, AnUprightPhoneIsCroppedAsShown) {
+  // Stored lying on its side, 400 x 200, with orientation 6: shown 200 x 400, its top
+  // half what was stored on the left (blue beside red), its bottom half the right (white
+  // beside green).
+  TempDir d;
+  JpegOptions jo;
+  jo.quality = 95, jo.orientation = 6;
+  writeBytes(d.path / "phone.jpg", encodeJpeg(quadrants(400, 200), jo));
+  const game::PaletteEntry red{15, 0, 0}, green{0, 15, 0}, blue{0, 0, 15}, white{15, 15, 15};
+  struct Case {
+    std::vector<std::string> crop;
+    game::PaletteEntry topLeft, topRight;
+  } cases[] = {
+      {{}, blue, red},                          // the centred 200 x 200: the middle
+      {{"--crop", "0,0,200"}, blue, red},      // the top of the picture as shown
+      {{"--crop", "0,200,200"}, white, green},  // its bottom: outside the stored height
+  };
+  for (const Case& c : cases) {
+    std::vector<std::string> args = {"--force", "--dither", "none"};
+    args.insert(args.end(), c.crop.begin(), c.crop.end());
+    args.push_back((d.path / "phone.jpg").string());
+    Outcome r = run(args, d.path / "A");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(shownAt(d.path / "A" / "PHONE.GR4", 20, 20), c.topLeft);
+    EXPECT_EQ(shownAt(d.path / "A" / "PHONE.GR4", 340, 20), c.topRight);
+  }
+  Outcome r = run({"--force", "--crop", "0,250,200", (d.path / "phone.jpg").string()}, d.path / "A");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("does not lie inside the 200x400 image"), std::string::npos) << r.err;
+}
+
 }  // namespace
 }  // namespace tx::tools

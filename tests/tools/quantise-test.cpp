@@ -70,5 +70,22 @@ TEST(Quantise, EmptyPictureIsRefused) {
   EXPECT_FALSE(why.empty());
 }
 
+TEST(ColourError, Ciede2000MatchesPublishedPairs) {
+  // Pairs from the CIEDE2000 test data published with the formula's implementation notes.
+  struct Case {
+    Lab a, b;
+    double want;
+  } cases[] = {
+      {{50, 2.6772, -79.7751}, {50, 0, -82.7485}, 2.0425},
+      {{50, 0, 0}, {50, -1, 2}, 2.3669},
+      {{50, 2.5, 0}, {73, 25, -18}, 27.1492},
+      {{60.2574, -34.0099, 36.2677}, {60.4626, -34.1751, 39.4387}, 1.2644},
+  };
+  for (const Case& c : cases) {
+    EXPECT_NEAR(deltaE2000(c.a, c.b), c.want, 5e-5) << c.want;
+    EXPECT_NEAR(deltaE2000(c.b, c.a), c.want, 5e-5) << c.want;
+  }
+}
+
 }  // namespace
 }  // namespace tx::tools

@@ -5,28 +5,39 @@
 #include <string>
 #include <vector>
 
+#include "tools/image-file.h"
 #include "tools/import.h"
 
 namespace {
 
 constexpr const char* kHelp =
     "Usage: tesserix-import [OPTIONS] IMAGE...\n"
-    "Turns PNG, JPEG and other common images into Tesserix puzzles (NAME.GR4) of drive A,\n"
-    "reduced to 16 colours; by default the largest centred square of each image.\n"
+    "Turns pictures into Tesserix puzzles (NAME.GR4) of drive A, reduced to 16 colours;\n"
+    "by default the largest centred square of each picture, upright as the camera's\n"
+    "orientation says.\n"
+    "Reads PNG; JPEG (also CMYK and YCCK); BMP (uncompressed); GIF (its first frame); WebP;\n"
+    "HEIC and AVIF; TIFF. Files of up to 256 MB; a large photo is decoded reduced to the\n"
+    "detail the puzzle needs, and at most 64 megapixels are decoded. Anything else is\n"
+    "refused, naming what it is: save it as PNG or JPEG first.\n"
     "\n"
     "  --drive DIR          the folder of drive A (default $XDG_DATA_HOME/tesserix/A,\n"
     "                       that is ~/.local/share/tesserix/A)\n"
-    "  --name NAME          the puzzle's DOS name, up to 8 characters (default: from the\n"
-    "                       image's file name; more images get a number)\n"
-    "  --crop X,Y,SIZE      the square block of the image to use, in image pixels\n"
+    "  --name NAME          the puzzle's DOS name, up to 8 bytes in Shift-JIS (kana and\n"
+    "                       kanji too), replacing that puzzle only with --force; more\n"
+    "                       images get a number (default: from the image's file name; a\n"
+    "                       name cut to 8 never takes an existing puzzle's: IMG_20~2)\n"
+    "  --crop X,Y,SIZE      the square block of the image to use, in pixels of the\n"
+    "                       picture as a viewer shows it\n"
     "  --crop centre        the largest centred block (the default)\n"
     "  --dither fs|ordered|none   Floyd-Steinberg (default), ordered or no dithering\n"
     "  --intro \"LINE\"       a line of the picture's introduction, NAME.DAT (up to three;\n"
-    "                       the game shows 38 bytes of each)\n"
+    "                       the game shows 38 bytes of each); without it an old NAME.DAT\n"
+    "                       is removed\n"
     "  --source             a 640x400 source picture (NAME.B1 .R1 .G1 .E1 .RGB) for the\n"
     "                       game's own puzzle creation; the crop is then 16:10, SIZE its width\n"
     "  --force              overwrite existing files\n"
     "  --help, -h           this text\n"
+    "  --version            the version and the decoding libraries\n"
     "  --                   what follows are images, even if they start with -\n"
     "\n"
     "Exit codes: 0 every image imported, 1 an image could not be read or written (the\n"
@@ -50,6 +61,10 @@ int main(int argc, char** argv) {
     if (a == "--") break;
     if (a == "--help" || a == "-h") {
       std::cout << kHelp;
+      return 0;
+    }
+    if (a == "--version") {
+      std::cout << "tesserix-import " << TESSERIX_VERSION << "\n" << tx::tools::decoderVersions() << "\n";
       return 0;
     }
   }

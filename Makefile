@@ -55,7 +55,7 @@ test: build web-if-possible
 bench: build
 	@scripts/setup-deps.sh bench
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target tesserix-bench tesserix
+	@cmake --build $(BUILD) -j $(JOBS) --target tesserix-bench tesserix tesserix-import
 	$(BUILD)/tesserix-bench
 
 # Every fuzz target for SECONDS seconds (default 60), side by side; needs clang.

@@ -44,15 +44,15 @@ void BM_ImportPhoto(benchmark::State& state) {
   int width = 0, height = 0;
   for (auto _ : state) {
     RgbImage photo, picture;
-    decodeImage(jpeg, photo);
+    decodeImage(jpeg, decodeGoalFor(options), photo);
     preparePicture(photo, options, picture, nullptr);
     Quantised q;
-    quantise(picture, dither, q);
+    quantisePhoto(picture, dither, q);
     std::vector<uint8_t> records = tx::game::encodePuzzleRecords(q.planes(), q.palette);
     benchmark::DoNotOptimize(records.data());
     state.PauseTiming();
     error = meanDeltaE(picture, q);
-    width = photo.width, height = photo.height;
+    width = photo.shownWidth(), height = photo.shownHeight();
     state.ResumeTiming();
   }
   state.counters["megapixels"] = double(width) * height / 1e6;

@@ -45,7 +45,7 @@ struct Figure {
 };
 
 void printTable(const std::vector<Figure>& figures) {
-  std::printf("\n%-44s %14s  %-34s %14s  %9s  %s\n", "figure", "tesserix", "anchor (same run)", "anchor", "ratio",
+  std::printf("\n%-48s %14s  %-34s %14s  %9s  %s\n", "figure", "tesserix", "anchor (same run)", "anchor", "ratio",
               "goal");
   for (const Figure& f : figures) {
     auto num = [&](std::optional<double> v) {
@@ -64,7 +64,7 @@ void printTable(const std::vector<Figure>& figures) {
     }
     char goal[32];
     std::snprintf(goal, sizeof goal, "%s %.3gx", f.atMost ? "<=" : ">=", f.goal);
-    std::printf("%-44s %14s  %-34s %14s  %9s  %s%s%s\n", f.what.c_str(), num(f.value).c_str(), f.anchorWhat.c_str(),
+    std::printf("%-48s %14s  %-34s %14s  %9s  %s%s%s\n", f.what.c_str(), num(f.value).c_str(), f.anchorWhat.c_str(),
                 num(f.anchor).c_str(), ratio.c_str(), goal, verdict.c_str(),
                 f.note.empty() ? "" : ("  (" + f.note + ")").c_str());
   }
@@ -72,7 +72,11 @@ void printTable(const std::vector<Figure>& figures) {
 
 }  // namespace
 
+// The photo memory bench's fresh process (photo-memory-bench.cpp).
+int runImportPeak(const std::string& how, const std::string& photo, const std::string& drive);
+
 int main(int argc, char** argv) {
+  if (argc == 5 && std::string(argv[1]) == "--import-peak") return runImportPeak(argv[2], argv[3], argv[4]);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Recorder rec;
@@ -128,6 +132,25 @@ int main(int argc, char** argv) {
                            std::pair{"page_play_pct", "idle page CPU in SELECT mode (chromium)"}})
     f.push_back({what, "DOSBox idle at its prompt", counter(pg, key), counter(pg, "dosbox_idle_pct"), "%", true, 0.5,
                  pageNote});
+  // Colour, like for like against pngquant (16 colours, --posterize 4): mean CIEDE2000.
+  for (auto [name, set] : {std::pair{"BM_ColourBenchPhotos", "bench photos"}, std::pair{"BM_ColourDebianPhotos", "Debian photos"}}) {
+    auto c = [&](const char* key) { return counter(name, key); };
+    const std::string n = note(name), s = set;
+    f.push_back({"importer FS dE2000, " + s, "pngquant --posterize 4 (FS)", c("fs"), c("pngquant_fs"), "", true, 1, n});
+    f.push_back({"importer no dither dE2000, " + s, "pngquant --posterize 4 --nofs", c("none"), c("pngquant_none"), "",
+                 true, 1, n});
+    f.push_back({"importer ordered dE2000, " + s, "the importer before (libimagequant)", c("ordered"),
+                 c("today_ordered"), "", true, 1, n});
+    f.push_back({"importer ordered dE2000, " + s, "pngquant --posterize 4 (FS)", c("ordered"), c("pngquant_fs"), "",
+                 true, 1.25, n});
+  }
+  // Memory: the largest photos against a 12-megapixel one as the importer read it before.
+  const char* mem = "BM_PhotoImportMemory";
+  for (auto [key, what] : {std::pair{"mib_12mp", "peak memory, 12-megapixel JPEG import"},
+                           std::pair{"mib_108mp", "peak memory, 108-megapixel JPEG import"},
+                           std::pair{"mib_200mp", "peak memory, 200-megapixel JPEG import"}})
+    f.push_back({what, "12 megapixels decoded whole", counter(mem, key), counter(mem, "mib_12mp_whole"), "MiB", true, 1,
+                 note(mem)});
   printTable(f);
   return 0;
 }

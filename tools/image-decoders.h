@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <cstdio>
 #include <span>
 #include <string>
 
@@ -21,6 +22,9 @@ struct Decoded {
 // and why says what was wrong.
 bool decodePng(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why);
 bool decodeJpeg(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why);
+// A JPEG read from an open file as it is decoded, so that a large photo's file is never
+// held whole.
+bool decodeJpegFile(std::FILE* file, const DecodeGoal& goal, Decoded& out, std::string& why);
 bool decodeBmp(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why);
 bool decodeGif(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why);
 bool decodeWebp(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why);

@@ -87,6 +87,20 @@ constexpr Unread kUnread[] = {
     {"\0\0\1\0"sv, 0, "a Windows icon"},
 };
 
+// The decoded picture upright, its own size kept when it was reduced; or the failure.
+bool finish(bool ok, Decoded& d, const std::string& why, RgbImage& out, std::string* error) {
+  if (ok) {
+    RgbImage& img = d.image;
+    if (uint64_t(img.width) != d.storedWidth || uint64_t(img.height) != d.storedHeight)
+      img.fullWidth = int(d.storedWidth), img.fullHeight = int(d.storedHeight);
+    out = applyOrientation(std::move(img), d.orientation);
+    return true;
+  }
+  out = {};
+  if (error) *error = why;
+  return false;
+}
+
 }  // namespace
 
 bool decodeImage(std::span<const uint8_t> bytes, const DecodeGoal& goal, RgbImage& out, std::string* error) {
@@ -118,16 +132,7 @@ bool decodeImage(std::span<const uint8_t> bytes, const DecodeGoal& goal, RgbImag
         break;
       }
   }
-  if (ok) {
-    RgbImage& img = d.image;
-    if (uint64_t(img.width) != d.storedWidth || uint64_t(img.height) != d.storedHeight)
-      img.fullWidth = int(d.storedWidth), img.fullHeight = int(d.storedHeight);
-    out = applyOrientation(std::move(img), d.orientation);
-    return true;
-  }
-  out = {};
-  if (error) *error = why;
-  return false;
+  return finish(ok, d, why, out, error);
 }
 
 bool decodeImage(std::span<const uint8_t> bytes, RgbImage& out, std::string* error, uint64_t maxPixels) {
@@ -150,6 +155,18 @@ bool loadImageFile(const std::filesystem::path& path, RgbImage& out, std::string
   if (!S_ISREG(st.st_mode)) return fail("not a regular file");
   if (uint64_t(st.st_size) > kMaxImageFileBytes)
     return fail("the file is larger than " + std::to_string(kMaxImageFileBytes >> 20) + " MB");
+  // A JPEG, the large photo's format, is decoded as it is read.
+  uint8_t head[3] = {};
+  if (::pread(f.fd, head, 3, 0) == 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
+    std::FILE* file = ::fdopen(f.fd, "rb");
+    if (!file) return fail(std::string("cannot read the file: ") + std::strerror(errno));
+    f.fd = -1;  // the stream closes it
+    std::string why;
+    Decoded d;
+    const bool ok = decodeJpegFile(file, goal, d, why);
+    std::fclose(file);
+    return finish(ok, d, why, out, error);
+  }
   std::vector<uint8_t> bytes(size_t(st.st_size));
   size_t got = 0;
   while (got < bytes.size()) {

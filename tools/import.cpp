@@ -132,7 +132,7 @@ ImportResult importPicture(const RgbImage& image, const std::string& base, const
     targets.push_back(existing.value_or(n));
   }
   Quantised q;
-  if (!quantise(picture, o.dither, q, &r.error)) return r;
+  if (!quantisePhoto(picture, o.dither, q, &r.error)) return r;
   r.meanDeltaE = meanDeltaE(picture, q);
   game::PlaneImage planes = q.planes();
   auto write = [&](size_t k, const void* data, size_t size) {

@@ -24,6 +24,7 @@ struct JpegJob {
   jpeg_progress_mgr progress{};
   std::jmp_buf jump{};
   std::span<const uint8_t> bytes;
+  std::FILE* file = nullptr;  // read from here instead, a buffer at a time
   const DecodeGoal* goal = nullptr;
   char message[JMSG_LENGTH_MAX] = {};
   bool tooLarge = false;  // message is then the whole reason
@@ -81,7 +82,10 @@ bool readJpeg(jpeg_decompress_struct* d, JpegJob* job) {
   jpeg_create_decompress(d);
   d->mem->max_memory_to_use = kMaxDecoderMemory;
   d->progress = &job->progress;
-  jpeg_mem_src(d, job->bytes.data(), static_cast<unsigned long>(job->bytes.size()));
+  if (job->file)
+    jpeg_stdio_src(d, job->file);
+  else
+    jpeg_mem_src(d, job->bytes.data(), static_cast<unsigned long>(job->bytes.size()));
   jpeg_save_markers(d, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(d, TRUE);
   job->out->storedWidth = d->image_width, job->out->storedHeight = d->image_height;
@@ -121,10 +125,13 @@ bool readJpeg(jpeg_decompress_struct* d, JpegJob* job) {
 
 }  // namespace
 
-bool decodeJpeg(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why) {
+namespace {
+
+bool decode(std::span<const uint8_t> bytes, std::FILE* file, const DecodeGoal& goal, Decoded& out, std::string& why) {
   out = {};
   JpegJob job;
   job.bytes = bytes;
+  job.file = file;
   job.goal = &goal;
   job.out = &out;
   jpeg_decompress_struct d{};
@@ -145,6 +152,16 @@ bool decodeJpeg(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded&
                        : std::string("not a readable JPEG (") + (job.message[0] ? job.message : "damaged") + ")";
   }
   return ok;
+}
+
+}  // namespace
+
+bool decodeJpeg(std::span<const uint8_t> bytes, const DecodeGoal& goal, Decoded& out, std::string& why) {
+  return decode(bytes, nullptr, goal, out, why);
+}
+
+bool decodeJpegFile(std::FILE* file, const DecodeGoal& goal, Decoded& out, std::string& why) {
+  return decode({}, file, goal, out, why);
 }
 
 }  // namespace tx::tools

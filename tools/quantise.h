@@ -27,6 +27,11 @@ struct Quantised {
 // false with a reason when the quantiser fails.
 bool quantise(const RgbImage& image, Dither dither, Quantised& out, std::string* error = nullptr);
 
+// The importer's quantiser, without libimagequant and the same on every build (the page's
+// too): the palette chosen on the hardware's grid for the least CIEDE2000 error, the
+// same dithering choices, darkest first. The default drive's pictures keep quantise().
+bool quantisePhoto(const RgbImage& image, Dither dither, Quantised& out, std::string* error = nullptr);
+
 // The 8-bit sRGB value of a 4-bit component.
 inline uint8_t expand4(int v) { return uint8_t(v * 17); }
 

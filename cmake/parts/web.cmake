@@ -94,7 +94,8 @@ add_custom_command(
 # browser, so the file decoders and encoders, libimagequant's quantiser, the default
 # drive's contents and pictures, and the importer's command line are the native build's
 # alone, and so is any file not named here.
-set(TX_WEB_TOOLS colour-error default-drive default-intros folder-files icon-raster import quantise-steps resample)
+set(TX_WEB_TOOLS colour-error default-drive default-intros folder-files icon-raster import photo-quantise quantise-steps
+                 resample)
 list(TRANSFORM TX_WEB_TOOLS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tools/\\1.cpp")
 add_library(tx_tools STATIC ${TX_WEB_TOOLS} ${TX_DRIVE_DATA}
             ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp

@@ -5,10 +5,9 @@
 
 namespace tx::web {
 
-// The 16-colour palette and mapping of tools::quantise without libimagequant, for builds
-// where that library is not to be had (the web build): median cut on a colour histogram,
-// refined by k-means, snapped to the hardware's 4 bits a component, then the same
-// dithering choices and the same darkest-first order as the desktop importer.
+// The 16-colour palette and mapping of the page, where libimagequant is not to be had:
+// the importer's own quantiser (tools::quantisePhoto), so that a picture dropped on the
+// page becomes the same puzzle as on the desktop.
 bool portableQuantise(const tools::RgbImage& image, tools::Dither dither, tools::Quantised& out,
                       std::string* error = nullptr);
 

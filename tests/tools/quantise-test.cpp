@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "tools/colour-error.h"
+#include "tools/gen/pictures.h"
+#include "tools/image-file.h"
 #include "tools/quantise.h"
 
 namespace tx::tools {
@@ -85,6 +87,28 @@ TEST(ColourError, Ciede2000MatchesPublishedPairs) {
     EXPECT_NEAR(deltaE2000(c.a, c.b), c.want, 5e-5) << c.want;
     EXPECT_NEAR(deltaE2000(c.b, c.a), c.want, 5e-5) << c.want;
   }
+}
+
+TEST(PhotoQuantise, LessColourErrorThanLibimagequantOnPhotos) {
+  // Scenes with a camera's noise, resampled as the importer does.
+  auto photo = [](RgbImage scene, uint32_t seed) {
+    for (uint8_t& v : scene.rgb) {
+      seed = seed * 1664525u + 1013904223u;
+      v = uint8_t(std::clamp(int(v) + int(seed >> 28) - 8, 0, 255));
+    }
+    return resampleRegion(scene, 0, 0, scene.height, scene.height, 360, 360);
+  };
+  const RgbImage photos[] = {photo(gen::harbourAtNight(480, 360), 1), photo(gen::balloons(480, 360), 2)};
+  for (const RgbImage& p : photos)
+    for (Dither d : {Dither::kFloydSteinberg, Dither::kNone, Dither::kOrdered}) {
+      Quantised mine, lib;
+      ASSERT_TRUE(quantisePhoto(p, d, mine));
+      ASSERT_TRUE(quantise(p, d, lib));
+      EXPECT_LE(meanDeltaE2000(p, mine), meanDeltaE2000(p, lib)) << int(d);
+      for (uint8_t i : mine.index) ASSERT_LT(i, 16);
+      for (size_t k = 1; k < 16; ++k)
+        EXPECT_LE(brightness(mine.palette.entry[k - 1]), brightness(mine.palette.entry[k]));
+    }
 }
 
 }  // namespace

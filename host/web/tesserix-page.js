@@ -471,7 +471,8 @@
       bitmap = await createImageBitmap(file, { imageOrientation: 'from-image', colorSpaceConversion: 'none',
                                                premultiplyAlpha: 'none' });
     } catch (e) {
-      say(file.name + ' is not a picture this browser can read.', true);
+      say(file.name + ' is not a picture this browser can read' + (file.type ? ' (' + file.type + ')' : '') +
+          ': save it as PNG or JPEG first.', true);
       return;
     }
     // The page's memory holds the picture twice over while it is imported.

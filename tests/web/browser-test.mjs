@@ -212,6 +212,30 @@ try {
   }, png);
   await page.waitForFunction(() => /HOLIDAYP\.GR4|error/.test(document.getElementById('status').textContent), { timeout: 30000 });
   check((await status()).includes('made HOLIDAYP.GR4'), 'a dropped picture is made into HOLIDAYP.GR4: ' + (await status()));
+
+  // A phone's photo stored lying on its side (EXIF orientation 6) comes out upright: the
+  // stored left half, red, on top of the puzzle, the right half, blue, below it.
+  await page.evaluate(async () => {
+    const c = document.createElement('canvas');
+    c.width = 80, c.height = 40;
+    const g = c.getContext('2d');
+    g.fillStyle = '#f00', g.fillRect(0, 0, 40, 40), g.fillStyle = '#00f', g.fillRect(40, 0, 40, 40);
+    const jpeg = new Uint8Array(await (await new Promise((r) => c.toBlob(r, 'image/jpeg', 0.95))).arrayBuffer());
+    // APP1: "Exif", a big-endian TIFF header and one entry, Orientation = 6.
+    const exif = [0xFF, 0xE1, 0, 34, 0x45, 0x78, 0x69, 0x66, 0, 0, 0x4D, 0x4D, 0, 42, 0, 0, 0, 8, 0, 1,
+                  0x01, 0x12, 0, 3, 0, 0, 0, 1, 0, 6, 0, 0, 0, 0, 0, 0];
+    const photo = new Uint8Array(jpeg.length + exif.length);
+    photo.set(jpeg.subarray(0, 2)), photo.set(exif, 2), photo.set(jpeg.subarray(2), 2 + exif.length);
+    const dt = new DataTransfer();
+    dt.items.add(new File([photo], 'phone.jpg', { type: 'image/jpeg' }));
+    document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true, cancelable: true }));
+  });
+  await page.waitForFunction(() => /PHONE\.GR4|error/.test(document.getElementById('status').textContent), { timeout: 30000 });
+  const gr4 = await page.evaluate(() => Array.from(Module.FS.readFile('/drive/A/PHONE.GR4')));
+  // A pixel's four plane bits: line y is record y + 2, four fields of 45 bytes.
+  const bits = (x, y) => [0, 1, 2, 3].map((p) => (gr4[180 * (y + 1) + 45 * p + (x >> 3)] >> (7 - (x & 7))) & 1).join('');
+  check(gr4.length === 64980 && bits(180, 20) !== bits(180, 340) && bits(20, 180) === bits(340, 180),
+        'a dropped phone photo with EXIF orientation 6 is made upright: ' + (await status()));
   await keys(page, 'F1', 'Enter');
   check(await waitText(page, 'HOLIDAYP.GR4', undefined, 5000), 'a new game lists the dropped picture');
   await keys(page, 'Escape', 'Escape', 'Escape');

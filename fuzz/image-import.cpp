@@ -8,6 +8,10 @@
 #include "tools/image-file.h"
 #include "tools/import.h"
 
+// libheif's HEVC encoder (x265) keeps about a kilobyte of each encoding it is asked for;
+// only the test pictures are encoded so, and the leak checker is told it is theirs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+
 namespace tx::fuzz {
 
 namespace {

@@ -1,5 +1,7 @@
 #include "tools/folder-files.h"
 
+#include "machine/charset/charset.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,9 +41,15 @@ bool isPlainName(const std::string& name) {
          name.find('\0') == std::string::npos;
 }
 
+// ASCII letters in upper case; the second byte of a Shift-JIS character is left as it is.
 std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+  for (size_t i = 0; i < s.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(s[i]);
+    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))
+      ++i;
+    else if (c >= 'a' && c <= 'z')
+      s[i] = char(c - 'a' + 'A');
+  }
   return s;
 }
 
@@ -99,9 +107,26 @@ std::vector<std::string> Folder::names() const {
 }
 
 std::optional<std::string> Folder::findDosName(const std::string& dosName) const {
-  for (const std::string& n : names())
+  for (const std::string& n : names()) {
     if (upper(n) == dosName) return n;
+    // A name in UTF-8 stands for its Shift-JIS form, as the drive shows it.
+    bool ok = false;
+    const std::string sjis = machine::utf8ToSjis(n, &ok);
+    if (ok && sjis != n && upper(sjis) == dosName) return n;
+  }
   return std::nullopt;
+}
+
+std::string Folder::hostNameFor(const std::string& dosName) {
+  const std::string utf8 = machine::sjisToUtf8(dosName);
+  bool ok = false;
+  return machine::utf8ToSjis(utf8, &ok) == dosName && ok ? utf8 : dosName;
+}
+
+std::string Folder::shownName(const std::string& hostName) {
+  bool ok = false;
+  machine::utf8ToSjis(hostName, &ok);
+  return ok ? hostName : machine::sjisToUtf8(hostName);
 }
 
 std::optional<std::vector<uint8_t>> Folder::read(const std::string& name, uint64_t maxBytes) const {

@@ -26,8 +26,14 @@ class Folder {
   Kind kind(const std::string& name) const;
   // The entries as the folder spells them.
   std::vector<std::string> names() const;
-  // The name of the entry that is the same DOS file as dosName (any case), or nullopt.
+  // The name of the entry that is the same DOS file as dosName (any case; Shift-JIS
+  // characters in UTF-8 or as their own bytes), or nullopt.
   std::optional<std::string> findDosName(const std::string& dosName) const;
+  // The host name a new file of this DOS name (Shift-JIS) is made under, as the drive
+  // makes it: in UTF-8 where that names the same DOS file again, else its own bytes.
+  static std::string hostNameFor(const std::string& dosName);
+  // A host name as a terminal shows it: UTF-8 as it is, Shift-JIS bytes converted.
+  static std::string shownName(const std::string& hostName);
   // The bytes of a regular file of at most maxBytes; nullopt for anything else (a link
   // is not followed).
   std::optional<std::vector<uint8_t>> read(const std::string& name, uint64_t maxBytes) const;

@@ -213,7 +213,7 @@ int runImport(const std::vector<std::string>& args, const fs::path& defaultDrive
     }
     ++done;
     out << "[" << (k + 1) << "/" << images.size() << "] " << image.string() << " -> "
-        << (o.drive / machine::sjisToUtf8(r.written[0])).string();
+        << (o.drive / Folder::shownName(r.written[0])).string();
     std::ostringstream de;
     de << std::fixed << std::setprecision(1) << r.meanDeltaE;
     out << " (16 colours, mean error " << de.str() << " delta E)\n";

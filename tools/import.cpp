@@ -129,7 +129,7 @@ ImportResult importPicture(const RgbImage& image, const std::string& base, const
       r.error = *existing + " in " + o.drive.string() + " is a symbolic link: not written through it";
       return r;
     }
-    targets.push_back(existing.value_or(n));
+    targets.push_back(existing.value_or(Folder::hostNameFor(n)));
   }
   Quantised q;
   if (!quantisePhoto(picture, o.dither, q, &r.error)) return r;

@@ -332,12 +332,12 @@ TEST(Import, NamesTheGameTakesAreTaken) {
   writePng(d.path / "a.png", quadrants(32, 32));
   struct Case {
     std::vector<std::string> args;
-    std::string file;  // as the drive holds it: Shift-JIS
+    std::string file;  // as the drive makes it: in UTF-8
   } cases[] = {
-      {{"--name", "ｱｲ"}, "\xB1\xB2.GR4"},
-      {{"--name", "夏の海"}, "\x89\xC4\x82\xCC\x8A\x43.GR4"},
+      {{"--name", "ｱｲ"}, "ｱｲ.GR4"},
+      {{"--name", "夏の海"}, "夏の海.GR4"},
       // Cut between characters: a fifth two-byte character does not fit.
-      {{"--name", "あいうえお"}, "\x82\xA0\x82\xA2\x82\xA4\x82\xA6.GR4"},
+      {{"--name", "あいうえお"}, "あいうえ.GR4"},
   };
   for (const Case& c : cases) {
     std::vector<std::string> args = c.args;
@@ -345,9 +345,16 @@ TEST(Import, NamesTheGameTakesAreTaken) {
     Outcome r = run(args, d.path / "A");
     EXPECT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
     EXPECT_EQ(fs::file_size(d.path / "A" / c.file), 64980u) << c.args[1];
-    // Progress names it as the terminal shows it.
-    EXPECT_NE(r.out.find(machine::sjisToUtf8(c.file)), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find(c.file), std::string::npos) << r.out;
   }
+  // A puzzle the game made in Shift-JIS bytes is the same puzzle: refused, then replaced.
+  writeBytes(d.path / "A" / "\x89\xC4.GR4", "mine");
+  EXPECT_EQ(run({"--name", "夏", (d.path / "a.png").string()}, d.path / "A").status, 1);
+  EXPECT_EQ(run({"--force", "--name", "夏", (d.path / "a.png").string()}, d.path / "A").status, 0);
+  EXPECT_EQ(fs::file_size(d.path / "A" / "\x89\xC4.GR4"), 64980u);
+  EXPECT_FALSE(fs::exists(d.path / "A" / "夏.GR4"));
+  // And one named in UTF-8 too.
+  EXPECT_EQ(run({"--name", "夏の海", (d.path / "a.png").string()}, d.path / "A").status, 1);
   Outcome r = run({"--name", "Ω\u263A", (d.path / "a.png").string()}, d.path / "A");
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.err.find("no Shift-JIS form"), std::string::npos) << r.err;

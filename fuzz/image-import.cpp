@@ -8,9 +8,11 @@
 #include "tools/image-file.h"
 #include "tools/import.h"
 
-// libheif's HEVC encoder (x265) keeps about a kilobyte of each encoding it is asked for;
-// only the test pictures are encoded so, and the leak checker is told it is theirs.
-extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\n"; }
+// Two leaks inside the libraries, told to the leak checker as theirs: libheif's HEVC
+// encoder (x265) keeps about a kilobyte of each encoding (only the seeds are encoded so),
+// and libheif's AV1 decoder through dav1d keeps 40 bytes of an AVIF whose picture data
+// is empty, which the decoder refuses.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\nleak:libdav1d.so\n"; }
 
 namespace tx::fuzz {
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,7 +14,11 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <ctime>
+#include <mutex>
+#include <random>
 
 namespace tx::machine {
 
@@ -78,18 +83,41 @@ int refuseReplacing(int folderFd, const std::string& name, mode_t& mode) {
   return 0;
 }
 
-// Makes the empty work file for name; a leftover of ours under that name goes first.
-int openWork(int folderFd, const std::string& name, mode_t mode, int& fd) {
+// Whether name in the folder is still the very file open as fd.
+bool stillNamed(int folderFd, const std::string& name, int fd) {
+  struct stat a {}, b {};
+  return ::fstat(fd, &a) == 0 && ::fstatat(folderFd, name.c_str(), &b, AT_SYMLINK_NOFOLLOW) == 0 &&
+         a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Makes the empty work file for name under a work name of its own, locked for as long as
+// it is open, so a start that clears leftovers knows its writer is still there.
+int openWork(int folderFd, const std::string& name, mode_t mode, int& fd, std::string& work) {
   fd = -1;
-  const std::string work = replacementWorkName(name);
-  if (::unlinkat(folderFd, work.c_str(), 0) != 0 && errno != ENOENT) return errno;
-  fd = ::openat(folderFd, work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
-                mode ? 0600 : 0644);
-  if (fd < 0) return errno;
-  // A new file replacing an old one keeps its permissions, so replacing changes only
-  // the bytes; a first one is made as create makes it.
-  if (mode) ::fchmod(fd, mode & 0777);
-  return 0;
+  // A name already taken (something planted under it) is stepped around with a new draw.
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    work = replacementWorkName(name, newWorkOwner());
+    fd = ::openat(folderFd, work.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY,
+                  mode ? 0600 : 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return errno;
+    }
+    // A start clearing leftovers may have seen the file in the instant before the lock
+    // and taken it: then it is no longer ours, and a new one is made. Where the file
+    // system has no locks, the process id in the name tells instead.
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if ((!locked && errno == EWOULDBLOCK) || !stillNamed(folderFd, work, fd)) {
+      ::close(fd);
+      fd = -1;
+      continue;
+    }
+    // A new file replacing an old one keeps its permissions, so replacing changes only
+    // the bytes; a first one is made as create makes it.
+    if (mode) ::fchmod(fd, mode & 0777);
+    return 0;
+  }
+  return EEXIST;
 }
 
 int flushFile(int fd) {
@@ -99,13 +127,74 @@ int flushFile(int fd) {
   return 0;
 }
 
-// The rename is the one step at which the name changes from the old file to the new.
-int renameWork(int folderFd, const std::string& name) {
-  const std::string work = replacementWorkName(name);
+// The rename is the one step at which the name changes from the old file to the new. Only
+// the writer's own file, as it made and flushed it, is ever put in place.
+int renameWork(int folderFd, const std::string& name, const std::string& work, int fd) {
   mode_t mode;
   if (int e = refuseReplacing(folderFd, name, mode); e != 0) return e;
+  if (!stillNamed(folderFd, work, fd)) return ENOENT;
   if (::renameat(folderFd, work.c_str(), folderFd, name.c_str()) != 0) return errno;
   return 0;
+}
+
+// Removes a work file that its writer could not put in place. Where the folder could not
+// be opened, by its path: the name is this writer's own, so nothing else can bear it.
+void removeWork(int folderFd, const std::filesystem::path& folder, const std::string& work) {
+  if (work.empty()) return;
+  if (folderFd >= 0) ::unlinkat(folderFd, work.c_str(), 0);
+  else ::unlink((folder / work).c_str());
+}
+
+// Whether the writer of a leftover work file is gone. Its lock went with it; where the
+// file system keeps no locks, the process named in the file's name is asked after (an
+// older build's name names none).
+bool writerGone(int fd, const std::string& work) {
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  if (errno == EWOULDBLOCK) return false;
+  const std::string rest = work.substr(kWorkPrefix.size());
+  const size_t dash = rest.find('-');
+  const size_t dot = rest.find('.');
+  if (dash == std::string::npos || dash == 0 || (dot != std::string::npos && dot < dash)) return true;
+  pid_t pid = 0;
+  for (size_t i = 0; i < dash; ++i) {
+    if (rest[i] < '0' || rest[i] > '9' || pid > 100000000) return true;
+    pid = pid * 10 + (rest[i] - '0');
+  }
+  return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH;
+}
+
+// Removes the work files in the folder whose writers are gone: all of them, or those for
+// one name (".tesserix-new." + anything + "." + forName, or an older build's name).
+void clearDeadWork(int folderFd, const std::string& forName) {
+  int fd = ::dup(folderFd);
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  auto forIt = [&](const std::string& name) {
+    if (forName.empty()) return true;
+    return name.size() >= forName.size() + kWorkPrefix.size() &&
+           name.compare(name.size() - forName.size() - 1, std::string::npos, "." + forName) == 0;
+  };
+  std::vector<std::string> found;
+  while (dirent* e = ::readdir(d)) {
+    std::string name = e->d_name;
+    struct stat st {};
+    if (name.compare(0, kWorkPrefix.size(), kWorkPrefix) != 0 || name.size() <= kWorkPrefix.size() || !forIt(name) ||
+        ::fstatat(folderFd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      continue;
+    if (S_ISREG(st.st_mode)) found.push_back(name);
+  }
+  ::closedir(d);
+  for (const std::string& name : found) {
+    const int f = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (f < 0) continue;
+    // Removed while this holds its lock, and only if it is still the file looked at.
+    if (writerGone(f, name) && stillNamed(folderFd, name, f)) ::unlinkat(folderFd, name.c_str(), 0);
+    ::close(f);
+  }
 }
 
 // Once renamed, the new file is in place; a folder that cannot be flushed (some file
@@ -212,7 +301,9 @@ HostFile& HostFile::operator=(HostFile&& o) noexcept {
   if (this != &o) {
     close();
     fd_ = o.fd_;
+    work_ = std::move(o.work_);
     o.fd_ = -1;
+    o.work_.clear();
   }
   return *this;
 }
@@ -449,10 +540,21 @@ DosError HostFiles::createReplacement(const std::filesystem::path& folder, const
   mode_t mode;
   if (int e = refuseReplacing(dir.fd(), hostName, mode); e != 0) return fromErrno(e, DosError::AccessDenied);
   int fd;
-  if (int e = openWork(dir.fd(), hostName, mode, fd); e != 0) return fromErrno(e, DosError::AccessDenied);
-  out = HostFile(fd);
+  std::string work;
+  if (int e = openWork(dir.fd(), hostName, mode, fd, work); e != 0) return fromErrno(e, DosError::AccessDenied);
+  out = HostFile(fd, std::move(work));
   changed();
   return DosError::None;
+}
+
+bool HostFiles::workVanishes(int folderFd, const std::string& hostName, const std::string& work) const {
+  auto& v = faults.vanishing;
+  const std::string named = replacementWorkName(hostName);
+  const auto it = std::find_if(v.begin(), v.end(), [&](const std::string& n) { return sameName(n, named); });
+  if (it == v.end()) return false;
+  v.erase(it);
+  ::unlinkat(folderFd, work.c_str(), 0);
+  return true;
 }
 
 DosError HostFiles::commitReplacement(const std::filesystem::path& folder, const std::string& hostName,
@@ -460,57 +562,65 @@ DosError HostFiles::commitReplacement(const std::filesystem::path& folder, const
   DosError result = refuse(true);
   Folder dir(folder);
   if (result == DosError::None) result = dir.error();
-  const std::string work = replacementWorkName(hostName);
-  if (result == DosError::None && vanishes(dir.fd(), work)) result = DosError::FileNotFound;
+  const std::string work = f.workName();
+  if (result == DosError::None && (work.empty() || !f.isOpen())) result = DosError::InvalidHandle;
+  if (result == DosError::None && workVanishes(dir.fd(), hostName, work)) result = DosError::FileNotFound;
   if (result == DosError::None) {
     if (int e = flushFile(f.fd()); e != 0) result = fromErrno(e, DosError::WriteFault);
   }
-  f.close();
   if (result == DosError::None) {
     changed();
-    if (int e = renameWork(dir.fd(), hostName); e != 0) result = fromErrno(e, DosError::AccessDenied);
+    if (int e = renameWork(dir.fd(), hostName, work, f.fd()); e != 0) result = fromErrno(e, DosError::AccessDenied);
   }
+  f.close();  // the lock goes only now, once the file is in place or given up
   if (result != DosError::None) {
-    if (dir.fd() >= 0 && ::unlinkat(dir.fd(), work.c_str(), 0) == 0) changed();
+    removeWork(dir.fd(), folder, work);
+    changed();
     return result;
   }
   changed();
   flushFolder(dir.fd());
   changed();
+  // What killed replaces of this name left, their writers gone, is only clutter now.
+  clearDeadWork(dir.fd(), hostName);
   return DosError::None;
 }
 
-void HostFiles::dropReplacement(const std::filesystem::path& folder, const std::string& hostName, HostFile& f) const {
-  f.close();
+void HostFiles::dropReplacement(const std::filesystem::path& folder, const std::string&, HostFile& f) const {
+  const std::string work = f.workName();
   Folder dir(folder);
-  if (dir.fd() >= 0 && ::unlinkat(dir.fd(), replacementWorkName(hostName).c_str(), 0) == 0) changed();
+  removeWork(dir.fd(), folder, work);
+  f.close();
+  changed();
 }
 
 void HostFiles::clearLeftovers(const std::filesystem::path& folder) const {
   Folder dir(folder);
-  if (dir.fd() < 0) return;
-  int fd = ::dup(dir.fd());
-  if (fd < 0) return;
-  DIR* d = ::fdopendir(fd);
-  if (!d) {
-    ::close(fd);
-    return;
-  }
-  std::vector<std::string> ours;
-  while (dirent* e = ::readdir(d)) {
-    std::string name = e->d_name;
-    struct stat st {};
-    if (!isReplacementWorkName(name) || ::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-    if (S_ISREG(st.st_mode)) ours.push_back(name);
-  }
-  ::closedir(d);
-  for (const std::string& name : ours) ::unlinkat(dir.fd(), name.c_str(), 0);
+  if (dir.fd() >= 0) clearDeadWork(dir.fd(), {});
 }
 
-std::string replacementWorkName(const std::string& hostName) { return std::string(kWorkPrefix) + hostName; }
+std::string replacementWorkName(const std::string& hostName, const std::string& owner) {
+  return std::string(kWorkPrefix) + (owner.empty() ? "" : owner + ".") + hostName;
+}
 
 bool isReplacementWorkName(const std::string& hostName) {
   return hostName.size() > kWorkPrefix.size() && hostName.compare(0, kWorkPrefix.size(), kWorkPrefix) == 0;
+}
+
+std::string newWorkOwner() {
+  static std::mt19937_64 random{[] {
+    std::random_device device;
+    return (uint64_t(device()) << 32) ^ device() ^ uint64_t(::time(nullptr));
+  }()};
+  static std::mutex lock;
+  uint64_t draw;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    draw = random();
+  }
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%ld-%016llx", long(::getpid()), static_cast<unsigned long long>(draw));
+  return buf;
 }
 
 std::error_code WriteFileAtomically(const std::filesystem::path& folder, const std::string& name,
@@ -525,8 +635,9 @@ std::error_code WriteFileAtomically(const std::filesystem::path& folder, const s
   mode_t mode;
   if (int e = refuseReplacing(dir.fd(), name, mode); e != 0) return fail(e);
   int fd;
-  if (int e = openWork(dir.fd(), name, mode, fd); e != 0) return fail(e);
-  HostFile file(fd);
+  std::string work;
+  if (int e = openWork(dir.fd(), name, mode, fd, work); e != 0) return fail(e);
+  HostFile file(fd, work);
   stepDone();
   int error = 0;
   size_t done = 0;
@@ -541,18 +652,21 @@ std::error_code WriteFileAtomically(const std::filesystem::path& folder, const s
     stepDone();
     error = flushFile(fd);
   }
-  file.close();
   if (error == 0) {
     stepDone();
-    error = renameWork(dir.fd(), name);
+    error = renameWork(dir.fd(), name, work, fd);
   }
+  file.close();
   if (error != 0) {
-    ::unlinkat(dir.fd(), replacementWorkName(name).c_str(), 0);
+    removeWork(dir.fd(), folder, work);
     return fail(error);
   }
   stepDone();
   flushFolder(dir.fd());
   stepDone();
+  // No start of ours clears a folder such as the config's: what killed writes of this
+  // name left goes now.
+  clearDeadWork(dir.fd(), name);
   return {};
 }
 

@@ -8,6 +8,8 @@
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/inotify.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #define TX_HOST_WATCHES 1
 #endif
 
@@ -233,8 +235,56 @@ struct HostFiles::Watch {
   std::vector<Folder> folders;
 
   ~Watch() {
-    if (fd >= 0) ::close(fd);
+    if (fd >= 0) closeWithoutWaiting(fd);
   }
+#ifdef TX_HOST_WATCHES
+  // Letting go of the last hold on the host's notices waits in the kernel until its
+  // marks are released: milliseconds, most of the end of a short headless run. A
+  // grandchild of ours takes that wait instead: it keeps a copy of the descriptor,
+  // closes all else, lets go of the notices and ends on its own, while we drop our copy
+  // and go on. Where no process can be made, the close waits as before.
+  static void closeWithoutWaiting(int fd) {
+    // The grandchild lets go only once every other copy is gone (the pipe's end at EOF),
+    // or it would be the one waiting while the last copy, ours, is dropped.
+    int gate[2];
+    if (::pipe2(gate, O_CLOEXEC) != 0) {
+      ::close(fd);
+      return;
+    }
+    // The child shares our memory until it ends (vfork), so only the grandchild copies it.
+    const pid_t child = ::vfork();
+    if (child == 0) {
+      if (::syscall(SYS_clone, SIGCHLD, 0, 0, 0, 0) == 0) {
+        ::close(gate[1]);
+        closeAllBut(fd, gate[0]);
+        char c;
+        while (::read(gate[0], &c, 1) < 0 && errno == EINTR) {
+        }
+        ::close(fd);
+      }
+      ::_exit(0);
+    }
+    ::close(fd);
+    ::close(gate[1]);
+    ::close(gate[0]);
+    if (child > 0)
+      while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+      }
+  }
+  static void closeAllBut(int a, int b) {
+    const int lo = std::min(a, b), hi = std::max(a, b);
+#ifdef SYS_close_range
+    if ((lo == 0 || ::syscall(SYS_close_range, 0u, unsigned(lo) - 1, 0u) == 0) &&
+        (hi == lo + 1 || ::syscall(SYS_close_range, unsigned(lo) + 1, unsigned(hi) - 1, 0u) == 0) &&
+        ::syscall(SYS_close_range, unsigned(hi) + 1, ~0u, 0u) == 0)
+      return;
+#endif
+    for (int f = 0; f < 1024; ++f)
+      if (f != a && f != b) ::close(f);
+  }
+#else
+  static void closeWithoutWaiting(int fd) { ::close(fd); }
+#endif
 #ifdef TX_HOST_WATCHES
   // Not IN_CLOSE_WRITE: a file opened for writing and closed unwritten changes nothing,
   // and each write that does is told as IN_MODIFY.

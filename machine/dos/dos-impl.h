@@ -44,8 +44,16 @@ struct Dos::Impl {
     std::filesystem::path folder;
     size_t programs = 0;
     std::vector<DirEntry> entries;
+    uint64_t seen = 0;   // the host's count of entries told changed, when last asked
+    bool twins = false;  // host files that differ only in case: mended only by a new reading
   };
   mutable std::array<Listing, 26> listings{};
+  // Mends a kept listing where the host names the entries that changed: each looked at
+  // again. False where only a new reading will do.
+  bool mendListing(uint8_t drive, Listing& kept, const std::vector<std::string>& changed) const;
+  // Takes the file of a listing's entry as it is on the host now (its size, time and
+  // modes), into the entry and the kept listing; false when it is gone.
+  bool lookAgain(uint8_t drive, DirEntry& entry) const;
   // Resolves a file name to its drive and listing entry (if it exists). Refused names
   // give the error DOS gives for them; nameError is the one for a malformed name.
   struct Resolved {

@@ -8,6 +8,7 @@
 
 #if defined(__linux__) && !defined(__EMSCRIPTEN__)
 #include <sys/inotify.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #define TX_HOST_WATCHES 1
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -228,7 +230,15 @@ struct HostFiles::Watch {
     ino_t ino = 0;
     timespec mtime{}, ctime{};
     uint64_t version = 0;  // 0: changed since last asked
+    bool untold = false;   // on a file system whose changes are not told
+    // The entries told changed since the version was given, each with the number of
+    // the last notice about it, so that a listing can be mended entry by entry.
+    std::map<std::string, uint64_t> touched;
+    uint64_t seq = 0;
+    bool told = false;  // a notice naming an entry came since the folder was last looked at
   };
+  // Past this many entries changed, a listing is read anew rather than mended.
+  static constexpr size_t kMostTouched = 1024;
   int fd = -1;  // the host's change notices; -1 where it has none
   bool tried = false;
   uint64_t next = 1;
@@ -298,16 +308,43 @@ struct HostFiles::Watch {
       if (n <= 0) return;
       for (ssize_t at = 0; at < n;) {
         const auto* e = reinterpret_cast<const inotify_event*>(buf + at);
-        for (auto& f : folders)
-          if ((e->mask & IN_Q_OVERFLOW) || f.wd == e->wd) {
-            f.version = 0;
-            if (e->mask & IN_IGNORED) f.wd = -1;
+        for (auto& f : folders) {
+          if (!(e->mask & IN_Q_OVERFLOW) && f.wd != e->wd) continue;
+          const bool aboutEntry = e->len > 0 && !(e->mask & (IN_Q_OVERFLOW | IN_IGNORED | IN_DELETE_SELF | IN_MOVE_SELF));
+          if (aboutEntry && f.version != 0 && (f.touched.size() < kMostTouched || f.touched.count(e->name))) {
+            f.touched[e->name] = ++f.seq;
+            f.told = true;
+            continue;
           }
+          f.version = 0;
+          if (e->mask & IN_IGNORED) f.wd = -1;
+        }
         at += ssize_t(sizeof(inotify_event) + e->len);
       }
     }
   }
-  uint64_t versionOf(const std::string& path) {
+  // Folders whose changes the host's notices do not cover: on a network or a FUSE file
+  // system a change made on the far side, or by the file system itself, is never told.
+  static bool toldNothing(const std::string& path) {
+    struct statfs fs {};
+    if (::statfs(path.c_str(), &fs) != 0) return true;
+    switch (static_cast<uint32_t>(fs.f_type)) {
+      case 0x6969:      // NFS
+      case 0x517B:      // SMB
+      case 0xFF534D42:  // CIFS
+      case 0xFE534D42:  // SMB2
+      case 0x65735546:  // FUSE (sshfs, virtiofs, rclone, ...)
+      case 0x01021997:  // 9P
+      case 0x00C36400:  // Ceph
+      case 0x5346414F:  // AFS
+      case 0x73757245:  // Coda
+      case 0x0BD00BD0:  // Lustre
+      case 0x786F4256:  // VirtualBox shared folders
+        return true;
+      default: return false;
+    }
+  }
+  uint64_t versionOf(const std::string& path, uint64_t* seen, std::vector<std::string>* names) {
     if (!tried) {
       tried = true;
       fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
@@ -317,8 +354,22 @@ struct HostFiles::Watch {
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return 0;
     auto it = std::find_if(folders.begin(), folders.end(), [&](const Folder& f) { return f.path == path; });
-    if (it == folders.end()) it = folders.insert(folders.end(), Folder{path});
+    if (it == folders.end()) it = folders.insert(folders.end(), Folder{});
+    if (it->path.empty()) it->path = path;
     auto same = [](const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; };
+    if (it->dev != st.st_dev || it->ino != st.st_ino) it->untold = toldNothing(path);
+    if (it->untold) {
+      it->dev = st.st_dev;
+      it->ino = st.st_ino;
+      return 0;
+    }
+    // Entries made, removed or renamed change the folder's own times too; told by name,
+    // they need no new reading.
+    if (it->told && it->wd >= 0 && it->dev == st.st_dev && it->ino == st.st_ino) {
+      it->mtime = st.st_mtim;
+      it->ctime = st.st_ctim;
+    }
+    it->told = false;
     if (it->wd < 0 || it->dev != st.st_dev || it->ino != st.st_ino || !same(it->mtime, st.st_mtim) ||
         !same(it->ctime, st.st_ctim)) {
       // Watched before it is listed, so whatever changes after the listing is told.
@@ -331,20 +382,31 @@ struct HostFiles::Watch {
       it->mtime = st.st_mtim;
       it->ctime = st.st_ctim;
     }
-    if (it->version == 0) it->version = next++;
+    if (it->version == 0) {
+      it->version = next++;
+      it->touched.clear();
+      if (seen) *seen = it->seq;
+      return it->version;
+    }
+    if (seen) {
+      for (const auto& [name, at] : it->touched)
+        if (at > *seen && names) names->push_back(name);
+      *seen = it->seq;
+    }
     return it->version;
   }
 #else
-  uint64_t versionOf(const std::string&) { return 0; }
+  uint64_t versionOf(const std::string&, uint64_t*, std::vector<std::string>*) { return 0; }
 #endif
 };
 
 HostFiles::HostFiles() : watch_(std::make_unique<Watch>()) {}
 HostFiles::~HostFiles() = default;
 
-uint64_t HostFiles::folderVersion(const std::filesystem::path& folder) const {
+uint64_t HostFiles::folderVersion(const std::filesystem::path& folder, uint64_t* seen,
+                                  std::vector<std::string>* changed) const {
   if (refuse(false) != DosError::None) return 0;
-  return watch_->versionOf(folder.string());
+  return watch_->versionOf(folder.string(), seen, changed);
 }
 
 HostFile& HostFile::operator=(HostFile&& o) noexcept {
@@ -400,6 +462,17 @@ DosError HostFiles::folderStatus(const std::filesystem::path& folder) const {
   return Folder(folder).error();
 }
 
+namespace {
+HostFiles::Entry entryOf(int folderFd, const std::string& name, const struct stat& st) {
+  HostFiles::Entry en;
+  en.hostName = name;
+  en.size = uint64_t(st.st_size);
+  en.readOnly = isReadOnly(folderFd, name, st);
+  packTime(st.st_mtime, en.date, en.time);
+  return en;
+}
+}  // namespace
+
 DosError HostFiles::list(const std::filesystem::path& folder, std::vector<Entry>& out) const {
   out.clear();
   if (DosError e = refuse(false); e != DosError::None) return e;
@@ -418,14 +491,21 @@ DosError HostFiles::list(const std::filesystem::path& folder, std::vector<Entry>
     struct stat st {};
     if (::fstatat(dir.fd(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (!S_ISREG(st.st_mode)) continue;  // links, folders and devices are not DOS files
-    Entry en;
-    en.hostName = name;
-    en.size = uint64_t(st.st_size);
-    en.readOnly = isReadOnly(dir.fd(), name, st);
-    packTime(st.st_mtime, en.date, en.time);
-    out.push_back(std::move(en));
+    out.push_back(entryOf(dir.fd(), name, st));
   }
   ::closedir(d);
+  return DosError::None;
+}
+
+DosError HostFiles::entry(const std::filesystem::path& folder, const std::string& hostName, Entry& out) const {
+  if (DosError e = refuse(false); e != DosError::None) return e;
+  if (!isPlainName(hostName)) return DosError::FileNotFound;
+  Folder dir(folder);
+  if (dir.error() != DosError::None) return dir.error();
+  struct stat st {};
+  if (::fstatat(dir.fd(), hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+    return DosError::FileNotFound;
+  out = entryOf(dir.fd(), hostName, st);
   return DosError::None;
 }
 
@@ -440,7 +520,9 @@ DosError HostFiles::open(const std::filesystem::path& folder, const std::string&
   int fd = ::openat(dir.fd(), hostName.c_str(), flags);
   if (fd < 0) return fromErrno(errno, DosError::AccessDenied);
   struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+  // A file made read-only since it was listed (the superuser could still open it) is
+  // refused as it would have been then.
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || (write && isReadOnly(dir.fd(), hostName, st))) {
     ::close(fd);
     return DosError::AccessDenied;
   }
@@ -456,6 +538,10 @@ DosError HostFiles::create(const std::filesystem::path& folder, const std::strin
   if (!isPlainName(hostName)) return DosError::PathNotFound;
   Folder dir(folder);
   if (dir.error() != DosError::None) return dir.error();
+  struct stat was {};
+  if (::fstatat(dir.fd(), hostName.c_str(), &was, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(was.st_mode) &&
+      isReadOnly(dir.fd(), hostName, was))
+    return DosError::AccessDenied;
   int fd = ::openat(dir.fd(), hostName.c_str(),
                     O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY | O_NONBLOCK, 0644);
   if (fd < 0) return fromErrno(errno, DosError::AccessDenied);
@@ -484,7 +570,7 @@ DosError HostFiles::remove(const std::filesystem::path& folder, const std::strin
   struct stat st {};
   if (::fstatat(dir.fd(), hostName.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
     return fromErrno(errno, DosError::FileNotFound);
-  if (!S_ISREG(st.st_mode)) return DosError::AccessDenied;
+  if (!S_ISREG(st.st_mode) || isReadOnly(dir.fd(), hostName, st)) return DosError::AccessDenied;
   if (::unlinkat(dir.fd(), hostName.c_str(), 0) != 0) return fromErrno(errno, DosError::AccessDenied);
   changed();
   return DosError::None;

@@ -77,18 +77,27 @@ class HostFiles {
   DosError folderStatus(const std::filesystem::path& folder) const;
   // The regular files directly inside folder (no links, no subfolders).
   DosError list(const std::filesystem::path& folder, std::vector<Entry>& out) const;
-  // A number that stays the same while nothing in folder changes: no entry made, removed
-  // or renamed, no file written, resized, stamped or given other permissions, by this
-  // program or another (the host tells of every change). 0 means a listing must be read
-  // anew: where the host cannot tell, the folder is gone, or the drive has no medium.
-  // Taken before the listing it vouches for, so a change while reading it is not missed.
-  uint64_t folderVersion(const std::filesystem::path& folder) const;
-  // Opens an existing file, for reading or for reading and writing.
+  // A number that stays the same while nothing in folder changes but entries the host
+  // names: an entry made, removed or renamed, a file written, resized, stamped or given
+  // other permissions, by this program or another, is told by its name. 0 means a
+  // listing must be read anew: where the host cannot tell (no notices, or a network or
+  // FUSE folder, whose far side tells nothing), the folder is gone, or the drive has no
+  // medium. Taken before the listing it vouches for, so a change while reading it is not
+  // missed. With seen, the names of the entries told changed since *seen (from the same
+  // version) go to changed, and *seen moves on; a new version sets it afresh.
+  uint64_t folderVersion(const std::filesystem::path& folder, uint64_t* seen = nullptr,
+                         std::vector<std::string>* changed = nullptr) const;
+  // One file as it is now, looked at itself rather than through a listing: FileNotFound
+  // when there is no regular file of that name (any more).
+  DosError entry(const std::filesystem::path& folder, const std::string& hostName, Entry& out) const;
+  // Opens an existing file, for reading or for reading and writing (refused for a file
+  // that is read-only now).
   DosError open(const std::filesystem::path& folder, const std::string& hostName, bool write,
                 HostFile& out) const;
-  // Creates the file, or truncates it if it exists.
+  // Creates the file, or truncates it if it exists and is not read-only now.
   DosError create(const std::filesystem::path& folder, const std::string& hostName,
                   HostFile& out) const;
+  // Removes a regular file that is not read-only now.
   DosError remove(const std::filesystem::path& folder, const std::string& hostName) const;
   DosError rename(const std::filesystem::path& folder, const std::string& from,
                   const std::string& to) const;

@@ -135,7 +135,7 @@ if(TX_WEB_PAGE)
                       "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text']")
   # The page's own files beside the program.
   set(TX_WEB_FILES)
-  foreach(f index.html tesserix-page.js zip.js)
+  foreach(f index.html tesserix-page.js zip.js drive-owner.js)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
                        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/${f} ${CMAKE_BINARY_DIR}/${f}
                        DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${f})

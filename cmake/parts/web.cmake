@@ -25,8 +25,9 @@ if(NOT EMSCRIPTEN)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node-e2e.sh ${TX_WEB_BUILD} $<TARGET_FILE:tesserix>)
     add_test(NAME web.browser
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser-test.sh ${TX_WEB_BUILD} $<TARGET_FILE:tesserix>)
-    set_tests_properties(web.node-e2e web.browser PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
-    set_tests_properties(web.browser PROPERTIES RESOURCE_LOCK browser)
+    add_test(NAME web.tabs COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/tabs-test.sh ${TX_WEB_BUILD})
+    set_tests_properties(web.node-e2e web.browser web.tabs PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+    set_tests_properties(web.browser web.tabs PROPERTIES RESOURCE_LOCK browser)
   endif()
   # The page's zip reader and writer under node's own test runner.
   find_program(TX_NODE node)

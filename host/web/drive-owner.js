@@ -46,7 +46,37 @@
     });
   }
 
-  const api = { claim };
+  // claim() as the page shows it: the waiting tab's line and its button after `line`,
+  // and a tab that gave the drive away reloaded into waiting (so its machine stops), where
+  // it says why. say(text, bad) writes the page's status line; stop() ends its writes.
+  const GIVEN = 'tesserix-drive-A-given-away';
+  function claimOnPage({ say, line, flush, stop }) {
+    const store = root.sessionStorage;
+    const button = root.document.createElement('button');
+    button.textContent = 'Take it over here';
+    return claim({
+      waiting(ask) {
+        root.document.body.dataset.state = 'waiting';
+        say(store.getItem(GIVEN) ? 'Another tab took the game over; all this tab wrote is on drive A, and it writes nothing more.'
+                                 : 'The game is open in another tab.', true);
+        line.after(button);
+        button.onclick = () => {
+          button.remove();
+          say('Waiting for the other tab to write drive A and let it go…');
+          ask();
+        };
+      },
+      flush,
+      lost() {
+        stop();
+        store.setItem(GIVEN, '1');
+        say('Another tab took the game over: this tab writes nothing more.', true);
+        root.setTimeout(() => root.location.reload(), 0);
+      },
+    }).then(() => store.removeItem(GIVEN));
+  }
+
+  const api = { claim, claimOnPage };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else root.TxDriveOwner = api;
 })(this);

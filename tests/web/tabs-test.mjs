@@ -2,7 +2,8 @@
 // tab and offers to take it over; taken over, the first writes all it has, stops and says
 // so, and the second finds everything the first wrote; what the second then writes is
 // there for the first when it takes the game back. Beside it, a dropped picture too large
-// by its header and a zip bomb are refused with nothing written.
+// by its header and a zip bomb are refused with nothing written, and refused storage is
+// told on the page.
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -118,6 +119,19 @@ try {
   const said = await drop('bomb.zip', bomb, 'application/zip');
   check(said.includes('Nothing was written') && said.includes('unpacks to more'), 'a zip bomb is refused, nothing written: ' + said);
   check(!(await hasFile(first, 'BOMB.DAT')), 'and nothing of it is on drive A');
+
+  // A browser that refuses storage (as a private window may): told, and the game runs.
+  const context = await browser.createBrowserContext();
+  const refused = await context.newPage();
+  await refused.evaluateOnNewDocument(() => {
+    indexedDB.open = () => {
+      throw new DOMException('storage refused', 'SecurityError');
+    };
+  });
+  await refused.goto(site);
+  check(await waitState(refused, 'running'), 'with its storage refused the game still runs');
+  check((await status(refused)).includes('cannot be kept in this browser'), 'and the page says drive A cannot be kept');
+  await context.close();
 } catch (e) {
   check(false, 'the test ran: ' + e.message);
 } finally {

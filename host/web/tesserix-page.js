@@ -339,7 +339,8 @@
       if (!/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/.test(clock)) throw new Error('clock wants YYYY-MM-DD HH:MM:SS');
       args.push('--script', FRESH + '/run.script', '--drive', 'A=' + driveDir, '--no-medium', 'B', '--clock', clock);
     } else {
-      await ownDrive();
+      // One tab owns drive A (drive-owner.js): this one waits until it does.
+      await TxDriveOwner.claimOnPage({ say, line: statusLine, flush: syncDrive, stop: () => (ownsDrive = false) });
       try {
         await mountStored();
       } catch (e) {
@@ -359,33 +360,6 @@
     focusIme();
     Module.callMain(args);
   }
-
-  // One tab owns drive A (drive-owner.js); a tab that gave it away reloads into waiting.
-  function ownDrive() {
-    const takeOver = document.createElement('button');
-    takeOver.textContent = 'Take it over here';
-    return TxDriveOwner.claim({
-      waiting(ask) {
-        document.body.dataset.state = 'waiting';
-        say(sessionStorage.getItem(LOST) ? 'Another tab took the game over; all this tab wrote is on drive A, and it writes nothing more.'
-                                         : 'The game is open in another tab.', true);
-        statusLine.after(takeOver);
-        takeOver.onclick = () => {
-          takeOver.remove();
-          say('Waiting for the other tab to write drive A and let it go…');
-          ask();
-        };
-      },
-      flush: syncDrive,
-      lost() {
-        ownsDrive = false;
-        sessionStorage.setItem(LOST, '1');
-        say('Another tab took the game over: this tab writes nothing more.', true);
-        setTimeout(() => location.reload(), 0);
-      },
-    }).then(() => sessionStorage.removeItem(LOST));
-  }
-  const LOST = 'tesserix-drive-A-given-away';
 
   // For the page's tests and the curious: the text screen, and the drive's save.
   window.tesserix = {

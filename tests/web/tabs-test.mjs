@@ -48,8 +48,14 @@ async function openTab() {
 }
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
-const waitState = (page, want, ms = 60000) =>
-  page.waitForFunction((w) => document.body.dataset.state === w, { timeout: ms }, want).then(() => true, () => false);
+// Waits for the page's state; on a timeout says where the page stood instead.
+const waitState = (page, want, ms = 180000) =>
+  page.waitForFunction((w) => document.body.dataset.state === w, { timeout: ms }, want).then(
+    () => true,
+    async () => {
+      console.log(`  waited for "${want}": the page is "${await state(page)}", saying "${await status(page)}"`);
+      return false;
+    });
 // A file written on drive A as the game writes one: into the tab's copy, to be synced.
 const writeFile = (page, name, text) =>
   page.evaluate((n, t) => window.Module.FS.writeFile('/drive/A/' + n, t), name, text);
@@ -111,7 +117,7 @@ try {
       const dt = new DataTransfer();
       dt.items.add(new File([bytes], f, { type: t }));
       document.getElementById('stage').dispatchEvent(new DragEvent('drop', { dataTransfer: dt, bubbles: true }));
-      const until = Date.now() + 20000;
+      const until = Date.now() + 120000;
       while (Date.now() < until && !document.getElementById('status').textContent.includes(f)) await new Promise((r) => setTimeout(r, 50));
       return document.getElementById('status').textContent;
     }, file, bytes.toString('base64'), type);

@@ -48,14 +48,21 @@ async function openTab() {
 }
 const state = (page) => page.evaluate(() => document.body.dataset.state);
 const status = (page) => page.evaluate(() => document.getElementById('status').textContent);
-// Waits for the page's state; on a timeout says where the page stood instead.
-const waitState = (page, want, ms = 180000) =>
-  page.waitForFunction((w) => document.body.dataset.state === w, { timeout: ms }, want).then(
-    () => true,
-    async () => {
-      console.log(`  waited for "${want}": the page is "${await state(page)}", saying "${await status(page)}"`);
-      return false;
-    });
+// Waits for the page's state, through a reload of the page (which a tab that gives the
+// drive away makes); on a timeout says where the page stood instead.
+async function waitState(page, want, ms = 180000) {
+  const until = Date.now() + ms;
+  while (Date.now() < until) {
+    try {
+      if ((await state(page)) === want) return true;
+    } catch {
+      // the page is between two documents
+    }
+    await new Promise((r) => setTimeout(r, 100));
+  }
+  console.log(`  waited for "${want}": the page is "${await state(page)}", saying "${await status(page)}"`);
+  return false;
+}
 // A file written on drive A as the game writes one: into the tab's copy, to be synced.
 const writeFile = (page, name, text) =>
   page.evaluate((n, t) => window.Module.FS.writeFile('/drive/A/' + n, t), name, text);

@@ -72,7 +72,7 @@ soak: setup
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: setup
 	@cmake -S . -B build >/dev/null
-	@cmake --build build -j $(JOBS) --target tx_gen_charrom tx_gen_drive_data
+	@cmake --build build -j $(JOBS) --target tx_gen_charrom tx_gen_drive_data tx_render_icon
 	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTX_NATIVE_TOOLS=$(CURDIR)/build >/dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
 	@[ -d node_modules/puppeteer-core ] || { command -v npm >/dev/null && npm ci --no-audit --no-fund --loglevel=error; } || \
@@ -83,9 +83,10 @@ web-if-possible:
 	@if command -v emcc >/dev/null; then $(MAKE) --no-print-directory web; \
 	else echo "emscripten is not installed: the web build and its tests are skipped"; fi
 
-# The page on http://127.0.0.1:$(PORT)/ (default 8000), never on another address.
+# The page on http://127.0.0.1:$(PORT)/ (default 8000), never on another address, its
+# files sent as the build precompressed them.
 serve-web: web
-	python3 -m http.server --bind 127.0.0.1 --directory build-web $(or $(PORT),8000)
+	python3 scripts/serve-web.py build-web $(or $(PORT),8000)
 
 # The e2e scripts under node, their dumps, screenshots and traces compared with the native ones.
 web-test: web build

@@ -24,25 +24,21 @@ BackupRecord CurrentBackupRecord(const Game& g, std::string_view date) {
 
 void WriteBackupFile(Game& g, std::string_view name) {
   platform::Platform& p = g.p;
-  const GameState& gs = g.gs;
+  // Item by item through the file services, as the game writes every text file.
+  struct PlatformOut {
+    platform::Platform& p;
+    void text(std::string_view t) { p.WriteText(t); }
+    void number(int32_t v) { p.WriteNumber(v); }
+    void lineEnd() { p.WriteLineEnd(); }
+  } out{p};
   p.OpenTextOut(name);
-  p.WriteText(gs.PuzzleName);
-  p.WriteLineEnd();
-  p.WriteText(p.TodayText());
-  p.WriteLineEnd();
-  p.WriteNumber(gs.GridSize);
-  p.WriteNumber(gs.Level);
-  p.WriteNumber(gs.MoveCount);
-  p.WriteNumber(gs.TargetCount);
-  p.WriteLineEnd();
-  for (int row = 1; row <= gs.GridSize; ++row)
-    for (int column = 1; column <= gs.GridSize; ++column) p.WriteNumber(g.Board(column, row));
+  writeBackupItems(CurrentBackupRecord(g, p.TodayText()), out);
   p.CloseAll();
 }
 
 bool IsContentError(int error) {
   using namespace platform::err;
-  return error == kInputPastEnd || error == kOverflow || error == kBadFileMode;
+  return error == kInputPastEnd || error == kOverflow || error == kTypeMismatch || error == kBadFileMode;
 }
 
 BackupRead ReadBackupRecord(Game& g, std::string_view name) {
@@ -77,11 +73,8 @@ BackupRead ReadBackupRecord(Game& g, std::string_view name) {
       return out;
     }
   }
-  // The backup codec holds the one definition of a sound backup: the values read are
-  // put through it as the text they came from.
-  const BackupParse checked = parseBackupText(writeBackupText(r));
-  out.error = checked.error;
-  if (checked.record) out.record = *checked.record;
+  // The backup codec holds the one definition of a sound backup.
+  out.error = checkBackupRecord(r);
   return out;
 }
 

@@ -132,6 +132,12 @@ int main(int argc, char** argv) {
     f.push_back({what, "DOSBox idle at its prompt", dos(key), dos("dosbox_idle_pct"), "%", true, 0.1, winNote});
   f.push_back({"peak memory of the window", "DOSBox's window", dos("peak_mib"), dos("dosbox_peak_mib"), "MiB", true,
                1, winNote});
+  const char* pg = "BM_PageAgainstDosbox";
+  const std::string pageNote = note(pg);
+  for (auto [key, what] : {std::pair{"page_menu_pct", "idle page CPU in the start menu (chromium)"},
+                           std::pair{"page_play_pct", "idle page CPU in SELECT mode (chromium)"}})
+    f.push_back({what, "DOSBox idle at its prompt", counter(pg, key), counter(pg, "dosbox_idle_pct"), "%", true, 0.5,
+                 pageNote});
   printTable(f);
   return 0;
 }

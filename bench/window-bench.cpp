@@ -26,6 +26,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -347,6 +349,59 @@ void BM_WindowAgainstDosbox(benchmark::State& state) {
   fs::remove_all(work);
 }
 BENCHMARK(BM_WindowAgainstDosbox)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+// The page in Debian's chromium (bench/page-idle.mjs: every process of the browser, at the
+// start menu and in SELECT mode) against DOSBox idle at its prompt, in the same run.
+void BM_PageAgainstDosbox(benchmark::State& state) {
+  const fs::path root = selfDir().parent_path();
+  const fs::path web = root / "build-web";
+  auto node = onPath("node");
+  const fs::path chromium = getenv("CHROMIUM") ? getenv("CHROMIUM") : "/usr/bin/chromium";
+  if (!fs::exists(web / "tesserix.wasm") || !node || access(chromium.c_str(), X_OK) != 0 ||
+      !fs::exists(root / "node_modules/puppeteer-core")) {
+    state.SkipWithError("no page figures: they need make web, node, chromium and puppeteer-core");
+    return;
+  }
+  auto xvfb = onPath("Xvfb");
+  auto dosbox = onPath("dosbox");
+  const fs::path work = fs::temp_directory_path() / ("tesserix-bench-page-" + std::to_string(getpid()));
+  fs::create_directories(work / "home");
+  for (auto _ : state) {
+    const std::string cmd = "cd '" + root.string() + "' && '" + node->string() + "' bench/page-idle.mjs '" + web.string() +
+                            "' '" + chromium.string() + "' 8 2>/dev/null";
+    std::string json;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+      char buf[512];
+      while (fgets(buf, sizeof buf, p)) json += buf;
+      pclose(p);
+    }
+    auto field = [&](const std::string& key) -> std::optional<double> {
+      auto at = json.find("\"" + key + "\":");
+      if (at == std::string::npos) return std::nullopt;
+      return std::strtod(json.c_str() + at + key.size() + 3, nullptr);
+    };
+    if (auto v = field("menu_pct")) state.counters["page_menu_pct"] = *v;
+    if (auto v = field("play_pct")) state.counters["page_play_pct"] = *v;
+    if (!xvfb || !dosbox) {
+      state.SetLabel("no DOSBox figure: it needs Xvfb and dosbox");
+      continue;
+    }
+    XSession x(*xvfb);
+    if (!x.ok()) {
+      state.SetLabel("Xvfb did not start");
+      continue;
+    }
+    Child box({dosbox->string()}, {"DISPLAY=" + x.name(), "SDL_AUDIODRIVER=dummy", "HOME=" + (work / "home").string()});
+    if (!x.findWindow("DOSBox", 15)) {
+      state.SetLabel("the DOSBox window did not appear");
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(4));
+    state.counters["dosbox_idle_pct"] = idlePercent(box.pid(), 8);
+  }
+  fs::remove_all(work);
+}
+BENCHMARK(BM_PageAgainstDosbox)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 #endif

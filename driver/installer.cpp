@@ -38,6 +38,22 @@ constexpr std::array<std::string_view, 12> kMessages = {
     "\x8A\x84\x82\xE8\x8D\x9E\x82\xDD\x83T\x83u\x83\x8B\x81[\x83`\x83\x93\x82\xAA\x93o\x98^\x82\xB3\x82\xEA\x82\xC4\x82\xA2\x82\xE9\x82\xCC\x82\xC5\x81" "A\x82n\x82" "e\x82" "e\x82\xC5\x82\xAB\x82\xDC\x82\xB9\x82\xF1\x81" "B\x81@\x81@ ",
 };
 
+// The same messages in English, each padded to the cells of its Japanese one.
+constexpr std::array<std::string_view, 12> kEnglishMessages = {
+    "Invalid parameter.",
+    "Internal error during installation.",
+    "Mouse does not seem to be connected...",
+    "'PTRDRV.COM' Ver.1.00 installed.",
+    "'PTRDRV.COM' Ver.1.00 installed. PARAMETER OK!",
+    "'PTRDRV.COM' Ver.1.00 updated.",
+    "Mouse is disabled; cannot turn OFF.",
+    "'PTRDRV.COM' Ver.1.00 removed.",
+    "Mouse driver not installed.",
+    "Mouse driver installed; cannot select a port.",
+    "Alternate subroutine set; cannot turn OFF.",
+    "Interrupt subroutine set; cannot turn OFF.",
+};
+
 // Sizes of the two interrupt routines as placed in the resident part.
 constexpr uint16_t kBusRoutineBytes = 0x7A, kSerialRoutineBytes = 0xE4;
 
@@ -68,6 +84,31 @@ Regs fn(uint16_t ax) {
 }  // namespace
 
 std::string_view message(int number) { return kMessages.at(size_t(number - 1)); }
+
+std::string message(int number, Language language) {
+  if (language == Language::kJapanese) return std::string(message(number));
+  std::string text(kEnglishMessages.at(size_t(number - 1)));
+  if (text.size() < message(number).size()) text.resize(message(number).size(), ' ');
+  return text;
+}
+
+Language languageOf(Machine& m, uint16_t psp) {
+  // The environment block: NAME=VALUE strings, each ending in 0, up to an empty one.
+  const uint16_t env = m.memory.read16(psp, 0x2C);
+  if (env == 0) return Language::kJapanese;
+  std::string entry;
+  for (uint16_t off = 0; off < 0x8000; ++off) {
+    const char c = char(m.memory.read8(env, off));
+    if (c != '\0') {
+      entry += c;
+      continue;
+    }
+    if (entry.empty()) break;
+    if (entry == "LANG=EN" || entry == "LANG=en") return Language::kEnglish;
+    entry.clear();
+  }
+  return Language::kJapanese;
+}
 
 Options parseTail(std::string_view tail) {
   Options o;
@@ -159,8 +200,8 @@ bool installResident(Machine& m, uint16_t seg, Kind kind) {
 
 namespace {
 
-void say(Machine& m, int number) {
-  std::string text(message(number));
+void say(Machine& m, int number, Language language) {
+  std::string text = message(number, language);
   text += "\r\n";
   m.dos.print(text);
 }
@@ -202,7 +243,7 @@ int removeResident(Machine& m, uint16_t resident, FarPtr vector33) {
   return 8;
 }
 
-int run(machine::ProgramContext& ctx) {
+int run(machine::ProgramContext& ctx, Language language) {
   Machine& m = ctx.machine;
   uint16_t psp = ctx.psp;
   std::string tail = commandTail(m, psp);
@@ -228,7 +269,7 @@ int run(machine::ProgramContext& ctx) {
         return 3;
     }
     if (!installResident(m, psp, kind)) return 2;
-    say(m, 4);
+    say(m, 4, language);
     m.dos.keepResident(0, kResidentBytes / 16);
   }
 
@@ -257,8 +298,9 @@ int run(machine::ProgramContext& ctx) {
 }  // namespace
 
 int ptrdrvMain(machine::ProgramContext& ctx) {
-  int number = run(ctx);
-  say(ctx.machine, number);
+  const Language language = languageOf(ctx.machine, ctx.psp);
+  int number = run(ctx, language);
+  say(ctx.machine, number, language);
   return 0;
 }
 

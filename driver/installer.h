@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "driver/driver.h"
@@ -21,6 +22,13 @@ Options parseTail(std::string_view tail);
 
 // The installer's messages, 1 to 12, as the bytes it prints (Shift-JIS, without CR LF).
 std::string_view message(int number);
+
+// The language of the messages: English when the program's DOS environment holds
+// LANG=EN, as the host's command list sets it; Japanese otherwise.
+enum class Language { kJapanese, kEnglish };
+Language languageOf(Machine& m, uint16_t psp);
+// A message in either language (the English trails blanks to the Japanese one's cells).
+std::string message(int number, Language language);
 
 // The segment of a resident copy, found through the INT 33h vector and the signature.
 std::optional<uint16_t> findResident(Machine& m);

@@ -44,9 +44,13 @@ void runBackupFile(std::span<const uint8_t> input) {
   rig.writeFile("BACKUP.XXX", input);
   runsToEnd([&] {
     const game::BackupRead read = game::ReadBackupRecord(rig.g, "BACKUP.XXX");
-    // The game reads items through the runtime's text files, whose grammar takes a few
-    // words the codec refuses ("5!" as 5); what it accepts must still be a sound game.
+    // The game reads items through the runtime's text files, with the codec's grammar:
+    // it loads exactly the backups the codec takes, as the same game.
     if (read.ok()) checkRecord(read.record, "read");
+    if (input.size() <= platform::Platform::kTextFileLimit) {
+      require(read.ok() == parsed.record.has_value(), "read: the game and the codec disagree on a backup");
+      if (read.ok()) require(read.record == *parsed.record, "read: the game reads another game than the codec");
+    }
     const game::GameState before = rig.g.gs;
     const bool applied = game::ReadBackupFile(rig.g, "BACKUP.XXX");
     require(applied == read.ok(), "read: applied a refused file");

@@ -5,7 +5,9 @@
 #include "fuzz/fuzz-target.h"
 #include "fuzz/input.h"
 #include "machine/dos/dos-names.h"
+#include "machine/dos/host-names.h"
 #include "machine/dos/dos.h"
+#include "msdos/sjis-bytes.h"
 #include "platform/formats/dos-name.h"
 
 namespace tx::fuzz {
@@ -20,7 +22,7 @@ void checkPart(std::string_view part, size_t most, bool wildcards, const std::st
   static constexpr std::string_view kNever = " .\"/\\[]:|<>+=;,";
   for (size_t i = 0; i < part.size(); ++i) {
     const uint8_t c = uint8_t(part[i]);
-    if (machine::dosname::isLeadByte(c) && i + 1 < part.size()) {
+    if (msdos::isSjisLead(c) && i + 1 < part.size()) {
       ++i;  // a trail byte may be any of 40h..FCh
       continue;
     }
@@ -66,6 +68,13 @@ void runDosName(std::span<const uint8_t> input) {
   }
   if (const auto host = machine::dosname::fromHost(text)) {
     checkName(*host, false);
+    // A file made under the name a host file shows as is found under that name again.
+    if (const auto made = machine::dosname::hostNameFor(*host))
+      require(machine::dosname::fromHost(*made) == host, "host name: \"" + *host + "\" made as a file shows as another name");
+  }
+  if (const auto name = machine::Dos::normaliseName(text); name && name->find(':') == std::string::npos) {
+    if (const auto made = machine::dosname::hostNameFor(*name))
+      require(machine::dosname::fromHost(*made) == name, "host name: a new file \"" + *name + "\" shows as another name");
   }
   // The game writes only names it thinks valid; DOS must take every one of them.
   if (game::isValidDosName(text)) {

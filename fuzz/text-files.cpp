@@ -9,41 +9,32 @@
 #include "pictures/formats/intro-file.h"
 #include "pictures/formats/screen-files.h"
 #include "platform/formats/text-items.h"
-#include "platform/text-items.h"
 
 namespace tx::fuzz {
 
 namespace {
 
 // Items in the order the input's first bytes pick, until the end; each read must take
-// at least one byte.
+// at least one byte, and a reader taken up again where another stood reads on alike.
 void readItems(std::string_view text, uint32_t order) {
   game::ItemReader reader(text);
   size_t reads = 0;
   for (int i = 0; !reader.atEnd(); ++i) {
     require(++reads <= text.size() + 1, "items: a read did not move on");
+    const size_t was = reader.pos();
+    game::ItemReader again(text, was);
     if (order >> (i % 32) & 1) {
-      if (!reader.textItem()) break;
-    } else if (reader.numberItem().status == game::NumberItem::kEnd) {
-      break;
-    }
-  }
-  size_t pos = 0;
-  reads = 0;
-  for (int i = 0; pos < text.size(); ++i) {
-    require(++reads <= text.size() + 1, "runtime items: a read did not move on");
-    const size_t was = pos;
-    platform::items::Status s;
-    if (order >> (i % 32) & 1) {
-      std::string item;
-      s = platform::items::readText(text, pos, item);
+      const auto item = reader.textItem();
+      if (!item) break;
+      require(again.textItem() == item, "items: a text item read twice differs");
     } else {
-      int32_t v = 0;
-      s = platform::items::readNumber(text, pos, v);
+      const game::NumberItem n = reader.numberItem();
+      if (n.status == game::NumberItem::kEnd) break;
+      const game::NumberItem m = again.numberItem();
+      require(m.status == n.status && m.value == n.value, "items: a number item read twice differs");
     }
-    require(pos <= text.size(), "runtime items: position past the end");
-    if (s == platform::items::Status::PastEnd) break;
-    require(pos > was, "runtime items: a read took nothing");
+    require(reader.pos() > was && reader.pos() <= text.size(), "items: a read took nothing or ran past the end");
+    require(again.pos() == reader.pos(), "items: a reader taken up again stands elsewhere");
   }
 }
 

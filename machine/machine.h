@@ -35,6 +35,9 @@ struct MachineConfig {
   std::tm bootTime{};
   // Time runs at the pace of the host (windowed) or as fast as the host allows.
   bool virtualTime = true;
+  // "NAME=VALUE" strings every program's environment holds after COMSPEC, as SET lines
+  // of AUTOEXEC.BAT leave them.
+  std::vector<std::string> environment;
 };
 
 // The emulated PC-9801 with MS-DOS.

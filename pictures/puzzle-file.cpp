@@ -10,6 +10,7 @@
 #include "ui/error-traps.h"
 #include "ui/file-list.h"
 #include "shell/state/game.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
@@ -118,7 +119,7 @@ std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& 
   p.TextLocate(18, 53);
   p.TextPrint(std::string(20, ' '), false);
   p.TextLocate(19, 53);
-  p.TextPrint(kPuzzleProgressScale, false);
+  p.TextPrint(GameText(g, Text::kProgressScale), false);
   p.TextLocate(18, 53);
 
   // Written beside the file it replaces: a disk that fails part-way leaves that one whole.

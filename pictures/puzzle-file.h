@@ -38,6 +38,4 @@ std::string CompletePuzzleName(std::string_view name);
 // else to the error handling in force.
 std::string WritePuzzleFile(Game& g, std::string_view name, const PaletteTable& palette, int* error = nullptr);
 
-inline constexpr std::string_view kPuzzleProgressScale = "0%---+--50%--+--100%";
-
 }  // namespace tx::game

@@ -12,6 +12,7 @@ std::string_view errorText(int number) {
     case 6: return "Overflow";
     case 7: return "Out of memory";
     case 9: return "Subscript out of range";
+    case 13: return "Type mismatch";
     case 52: return "Bad file name or number";
     case 53: return "File not found";
     case 54: return "Bad file mode";

@@ -1,7 +1,7 @@
 #include "machine/core/cost.h"
 #include "machine/machine.h"
 #include "platform/files.h"
-#include "platform/text-items.h"
+#include "platform/formats/text-items.h"
 
 namespace tx::platform {
 
@@ -77,30 +77,35 @@ void writeBytes(Platform::Impl& s, std::string_view bytes) {
 }  // namespace
 
 void Platform::WriteText(std::string_view text) { writeBytes(*impl_, text); }
-void Platform::WriteNumber(int32_t value) { writeBytes(*impl_, items::numberItem(value)); }
+void Platform::WriteNumber(int32_t value) { writeBytes(*impl_, game::numberItemText(value)); }
 void Platform::WriteLineEnd() { writeBytes(*impl_, "\r\n"); }
 
 Bytes Platform::ReadTextItem() {
   impl_->spend(machine::cost::kStatement);
   if (!textFileFor(*impl_, false)) return {};
   auto& tf = impl_->textFile;
-  std::string item;
-  if (items::readText(tf.data, tf.pos, item) == items::Status::PastEnd) {
+  game::ItemReader in(tf.data, tf.pos);
+  auto item = in.textItem();
+  tf.pos = in.pos();
+  if (!item) {
     impl_->fail(err::kInputPastEnd);
     return {};
   }
-  return item;
+  return std::move(*item);
 }
 
 int32_t Platform::ReadNumberItem() {
   impl_->spend(machine::cost::kStatement);
   if (!textFileFor(*impl_, false)) return 0;
   auto& tf = impl_->textFile;
-  int32_t value = 0;
-  switch (items::readNumber(tf.data, tf.pos, value)) {
-    case items::Status::Ok: return value;
-    case items::Status::PastEnd: impl_->fail(err::kInputPastEnd); return 0;
-    case items::Status::Overflow: impl_->fail(err::kOverflow); return 0;
+  game::ItemReader in(tf.data, tf.pos);
+  const game::NumberItem item = in.numberItem();
+  tf.pos = in.pos();
+  switch (item.status) {
+    case game::NumberItem::kOk: return item.value;
+    case game::NumberItem::kEnd: impl_->fail(err::kInputPastEnd); return 0;
+    case game::NumberItem::kNotNumber: impl_->fail(err::kTypeMismatch); return 0;
+    case game::NumberItem::kOverflow: impl_->fail(err::kOverflow); return 0;
   }
   return 0;
 }

@@ -6,9 +6,9 @@ namespace tx::game {
 struct Game;
 
 // The completion box's lines after the greeting, as shown (Shift-JIS).
-std::string CompletionMovesLine(int moveCount);
-std::string CompletionSizeLine(int gridSize, int level);
-std::string CompletionTargetLine(int targetCount);
+std::string CompletionMovesLine(const Game& g, int moveCount);
+std::string CompletionSizeLine(const Game& g, int gridSize, int level);
+std::string CompletionTargetLine(const Game& g, int targetCount);
 
 // The completion message; play is over and the main loop opens the menus. Never
 // returns.

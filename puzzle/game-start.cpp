@@ -1,7 +1,6 @@
 #include "puzzle/game-start.h"
 
 #include "backup/backup-file.h"
-#include "platform/sjis.h"
 #include "puzzle/board.h"
 #include "puzzle/game-screen.h"
 #include "ui/error-traps.h"
@@ -13,10 +12,10 @@
 #include "shell/state/game.h"
 #include "ui/file-list.h"
 #include "ui/message-box.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
-using platform::sj;
 
 namespace {
 
@@ -45,15 +44,15 @@ Pick Choose(Game& g, const std::vector<platform::Bytes>& list, int column, int h
 }  // namespace
 
 void ShowPuzzleFileProblem(Game& g, std::string_view name, PuzzleFileState state) {
-  const std::string why = state == PuzzleFileState::kShort        ? sj("パズルデータが壊れています")
-                          : state == PuzzleFileState::kUnreadable ? sj("パズルデータを読めません")
-                                                                  : sj("パズルデータがありません");
+  const std::string why = state == PuzzleFileState::kShort        ? GameText(g, Text::kPuzzleDamaged)
+                          : state == PuzzleFileState::kUnreadable ? GameText(g, Text::kPuzzleUnreadable)
+                                                                  : GameText(g, Text::kNoPuzzleData);
   ShowMessageBox(g, 5, 42, {{1, 0, why, 0, 7}, {3, 0, std::string(name), 0, 7}});
 }
 
 void FillPuzzleList(Game& g, int16_t& index, std::string_view current) {
   ListFiles(g, g.FileList, "*.GR4", index, current);
-  g.FileList[0] = "PAZZLE DATA";
+  g.FileList[0] = GameText(g, Text::kPuzzleListTitle);
 }
 
 void BuildBoardScreen(Game& g, std::string_view picture) {
@@ -165,9 +164,9 @@ CommandResult TrainingGame(Game& g) {
   }
   if (!pictureFile || !boardFile) {
     ShowMessageBox(g, 6, 42,
-                   {{1, 0, "ATTENTION !!!", 0, 3},
-                    {3, 0, sj("練習用データがありません"), 0, 7},
-                    {4, 0, sj("TRAINING.GRTとTRAINING.BKTが必要です"), 0, 7}});
+                   {{1, 0, GameText(g, Text::kAttention), 0, 3},
+                    {3, 0, GameText(g, Text::kNoTrainingData), 0, 7},
+                    {4, 0, GameText(g, Text::kTrainingFilesNeeded), 0, 7}});
     return CommandResult::Reopen();
   }
   CloseBox(g);
@@ -177,7 +176,7 @@ CommandResult TrainingGame(Game& g) {
 
   const BackupRead board = ReadBackupRecord(g, kTrainingBoardFile);
   if (!board.ok()) {
-    ShowMessageBox(g, 5, 42, {{1, 0, board.readError ? sj("練習用データを読めません") : sj("練習用データが壊れています"), 0, 7},
+    ShowMessageBox(g, 5, 42, {{1, 0, board.readError ? GameText(g, Text::kTrainingUnreadable) : GameText(g, Text::kTrainingDamaged), 0, 7},
                               {3, 0, std::string(kTrainingBoardFile), 0, 7}});
     return CommandResult::Reopen();
   }

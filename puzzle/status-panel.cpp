@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "platform/sjis.h"
 #include "shell/state/game.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
@@ -55,11 +55,10 @@ void DrawStatusPanel(Game& g) {
   }
   PrintAt(g, 15, kPanelColumn, kBlack, kYellow, letter);
   PrintAt(g, 15, 60, kYellow, 0, NameField(gs.PuzzleName));
-  PrintAt(g, 16, kPanelColumn, kYellow, 0, "DATE:" + gs.GameDate);
-  static const std::array<std::string, 5> kLabels = {
-      platform::sj("分割数  = "), platform::sj("レベル  = "), platform::sj("目標値  = "),
-      platform::sj("カウント= "), platform::sj("合致数  = ")};
-  for (size_t i = 0; i < kLabels.size(); ++i) PrintAt(g, 17 + int(i), kPanelColumn, kGreen, 0, kLabels[i]);
+  PrintAt(g, 16, kPanelColumn, kYellow, 0, GameText(g, Text::kPanelDate) + gs.GameDate);
+  static constexpr std::array<Text, 5> kLabels = {Text::kPanelSize, Text::kPanelLevel, Text::kPanelTarget,
+                                                  Text::kPanelCount, Text::kPanelMatch};
+  for (size_t i = 0; i < kLabels.size(); ++i) PrintAt(g, 17 + int(i), kPanelColumn, kGreen, 0, GameText(g, kLabels[i]));
   PrintAt(g, 17, kValueColumn, kWhite, 0, SizeField(gs.GridSize));
   PrintAt(g, 18, kValueColumn, kWhite, 0, std::to_string(gs.Level));
   PrintAt(g, 19, kValueColumn, kWhite, 0, ZeroFilled(gs.TargetCount, kCountDigits));
@@ -67,9 +66,9 @@ void DrawStatusPanel(Game& g) {
   PrintAt(g, 21, kValueColumn, kWhite, 0, MatchField(gs.MatchCount, gs.GridSize));
   if (gs.GameRunning) {
     PrintAt(g, 23, kPanelColumn, kCyan + kBlinking, 0,
-            gs.InMoveMode ? "  MOVE YOUR PANEL    " : "  SELECT A PANEL     ");
+            GameText(g, gs.InMoveMode ? Text::kModeMove : Text::kModeSelect));
   } else {
-    PrintAt(g, 23, kPanelColumn, kCyan, 0, std::string("Tesserix Ver.") + kVersionNumber);
+    PrintAt(g, 23, kPanelColumn, kCyan, 0, GameText(g, Text::kPanelVersion) + kVersionNumber);
   }
 }
 
@@ -77,7 +76,7 @@ void ShowPosition(Game& g) {
   g.p.TextColour(kWhite, 0);
   g.p.TextLocate(22, kPanelColumn);
   const std::array<int32_t, 2> xy = {g.gs.CursorX + 1, g.gs.CursorY + 1};
-  g.p.TextPrintFormatted("LOCATE X=## Y=##", xy, false);
+  g.p.TextPrintFormatted(GameText(g, Text::kPanelLocate), xy, false);
 }
 
 void ShowMoveCount(Game& g) { PrintAt(g, 20, kValueColumn, kWhite, 0, ZeroFilled(g.gs.MoveCount, kCountDigits)); }

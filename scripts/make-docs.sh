@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures with the headless runner: the game's hint view of each
-# default puzzle, and a photo-like picture brought in with tesserix-import.
+# default puzzle, a photo-like picture brought in with tesserix-import, and the start
+# menu in English.
 # Usage: scripts/make-docs.sh [BUILD_DIR]
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
@@ -62,4 +63,10 @@ PY
   --intro "取り込んだ写真" >/dev/null
 shoot 0 "$top/docs/puzzle-imported.png"
 cp "$work/photo.bmp" /dev/null
+
+# The start menu in English, on a drive made in English.
+"$bin/tesserix" --make-drive "$work/en" --language en >/dev/null
+printf 'wait 3000\nscreenshot %s\n' "$top/docs/start-menu-en.png" >"$work/en.script"
+"$bin/tesserix" --headless --language en --drive A="$work/en" --clock "2026-12-23 10:00:00" \
+  --script "$work/en.script" >/dev/null
 echo "pictures written to $top/docs"

@@ -3,9 +3,9 @@
 #include "backup/backup-file.h"
 #include "backup/commands/backup-commands.h"
 #include "mouse/mouse.h"
-#include "platform/sjis.h"
 #include "shell/state/game.h"
 #include "ui/sound-effects.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
@@ -19,11 +19,11 @@ void ExitGame(Game& g) {
   p.ClearAll();
   PlaySound(g, 6);
   const bool afterBackupItem = g.gs.MenuEntry == 4 && g.gs.LastMenuResult == 2;
-  if (afterBackupItem && !g.gs.GameRunning) p.TextPrint(platform::sj(kNoBackupText), true);
+  if (afterBackupItem && !g.gs.GameRunning) p.TextPrint(GameText(g, Text::kNoBackupSaved), true);
   p.TextColour(7, 0);
-  p.TextPrint(platform::sj(kFarewellText), true);
+  p.TextPrint(GameText(g, Text::kFarewell), true);
   p.TextPrint("", true);
-  p.TextPrint(kPresentedText, true);
+  p.TextPrint(GameText(g, Text::kPresented), true);
   p.EndProgram();
 }
 

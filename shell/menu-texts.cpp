@@ -1,58 +1,66 @@
 #include "shell/menu-texts.h"
 
-#include "platform/sjis.h"
+#include <algorithm>
+
 #include "shell/state/game.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
-const std::vector<std::string_view>& MenuTextTable() {
-  static const std::vector<std::string_view> table = {
-      // TopMenu 1..4
-      "ゲーム開始", "バックアップ", "ユーティリティ", "ゲーム終了",
-      // StartMenu 1..3
-      "新規ゲームの開始", "練習用ゲームの開始", "ゲームのやり直し",
-      // BackupMenu 1..3
-      "バックアップのロード", "バックアップのセーブ", "バックアップの内容",
-      // UtilityMenu 1..4
-      "パズルデータ作成", "パズルデータの消去", "ドライブ変更", "画像の紹介",
-      // EndMenu 1..2
-      "強制終了", "バックアップ後終了",
-      // SizeList 0..13
-      "パズル分割数", " ２ × ２ ", " ３ × ３ ", " ４ × ４ ", " ５ × ５ ", " ６ × ６ ",
-      " ８ × ８ ", " ９ × ９ ", "１０×１０", "１２×１２", "１５×１５", "１８×１８",
-      "２０×２０", "２４×２４",
-      // LevelList 0..5
-      "ゲームレベル", "1: 子供向き", "2: 初心者向き", "3: 中級者向き", "4: 上級者向き",
-      "5: 達人向き",
-      // ConfirmList 0..2
-      "ARE YOU SURE ?", "ＯＫ", "ＣＡＮＣＥＬ",
+namespace {
+
+using enum Text;
+
+// Each list: its title (kCount for none) and its items, as start-up reads them.
+struct ListTexts {
+  std::vector<platform::Bytes> MenuLists::*list;
+  Text title;
+  std::vector<Text> items;
+};
+
+const std::vector<ListTexts>& listTexts() {
+  static const std::vector<ListTexts> lists = {
+      {&MenuLists::TopMenu, kCount, {kTopGame, kTopBackup, kTopUtility, kTopEnd}},
+      {&MenuLists::StartMenu, kCount, {kStartNew, kStartTraining, kStartRedo}},
+      {&MenuLists::BackupMenu, kCount, {kBackupLoad, kBackupSave, kBackupShow}},
+      {&MenuLists::UtilityMenu, kCount, {kUtilityCreate, kUtilityErase, kUtilityDrive, kUtilityIntro}},
+      {&MenuLists::EndMenu, kCount, {kEndForced, kEndAfterBackup}},
+      {&MenuLists::SizeList, kSizeTitle,
+       {kSize2, kSize3, kSize4, kSize5, kSize6, kSize8, kSize9, kSize10, kSize12, kSize15, kSize18, kSize20, kSize24}},
+      {&MenuLists::LevelList, kLevelTitle, {kLevel1, kLevel2, kLevel3, kLevel4, kLevel5}},
+      {&MenuLists::ConfirmList, kConfirmTitle, {kConfirmOk, kConfirmCancel}},
   };
-  return table;
+  return lists;
 }
 
+// The width a menu window gives its items in Japanese: its widest item, or its title
+// and the two cells beside it.
+size_t japaneseWidth(const ListTexts& l) {
+  size_t width = l.title == kCount ? 0 : ShownText(Language::kJapanese, l.title).size() + 2;
+  for (Text t : l.items) width = std::max(width, ShownText(Language::kJapanese, t).size());
+  return width;
+}
+
+}  // namespace
+
 void ReadMenuTexts(Game& g) {
-  const auto& table = MenuTextTable();
-  size_t next = 0;
-  auto read = [&](std::vector<platform::Bytes>& list, int first, int last) {
-    list.assign(size_t(last) + 1, platform::Bytes());
-    for (int i = first; i <= last; ++i) list[size_t(i)] = platform::sj(table[next++]);
-  };
   MenuLists& m = g.menus;
-  read(m.TopMenu, 1, 4);
-  read(m.StartMenu, 1, 3);
-  read(m.BackupMenu, 1, 3);
-  read(m.UtilityMenu, 1, 4);
-  read(m.EndMenu, 1, 2);
-  read(m.SizeList, 0, 13);
-  read(m.LevelList, 0, 5);
-  read(m.ConfirmList, 0, 2);
+  for (const ListTexts& l : listTexts()) {
+    std::vector<platform::Bytes>& list = m.*l.list;
+    list.assign(1, l.title == kCount ? platform::Bytes() : GameText(g, l.title));
+    for (Text t : l.items) list.push_back(GameText(g, t));
+    // A shorter text trails blanks to the width of the Japanese window, so that every
+    // window keeps its size and its pointer targets in either language.
+    if (g.language != Language::kJapanese && list.size() > 1 && list[1].size() < japaneseWidth(l))
+      list[1].resize(japaneseWidth(l), ' ');
+  }
   g.ui.MenuBarEntries = int16_t(m.TopMenu.size() - 1);
 }
 
 void BuildDriveList(Game& g, int count) {
   if (count < 0) count = 0;
   g.menus.DriveList.assign(size_t(count) + 1, platform::Bytes());
-  for (int i = 1; i <= count; ++i) g.menus.DriveList[size_t(i)] = std::string(1, char(64 + i)) + " DRIVE";
+  for (int i = 1; i <= count; ++i) g.menus.DriveList[size_t(i)] = std::string(1, char(64 + i)) + GameText(g, kDriveItem);
 }
 
 }  // namespace tx::game

@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "machine/charset/charset.h"
-#include "pictures/formats/intro-file.h"
 #include "pictures/formats/memory-image.h"
 #include "pictures/formats/puzzle-file.h"
 #include "pictures/formats/screen-files.h"
@@ -17,23 +16,11 @@ namespace {
 
 std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 
-std::string introText(const std::vector<std::string>& utf8Lines) {
-  std::vector<std::string> lines;
-  for (const std::string& l : utf8Lines) lines.push_back(machine::utf8ToSjis(l));
-  return game::encodeIntro(lines);
-}
 
 Quantised quantised(const RgbImage& img) {
   Quantised q;
   quantise(img, Dither::kFloydSteinberg, q);
   return q;
-}
-
-void addPuzzle(std::vector<DriveFile>& out, const std::string& name, const std::string& ext, const RgbImage& img,
-               const std::vector<std::string>& intro) {
-  Quantised q = quantised(img);
-  out.push_back({name + "." + ext, game::encodePuzzleRecords(q.planes(), q.palette)});
-  out.push_back({name + ".DAT", bytesOf(introText(intro))});
 }
 
 void addSource(std::vector<DriveFile>& out, const std::string& name, const RgbImage& img, bool textPalette) {
@@ -72,7 +59,7 @@ game::BackupRecord trainingBoard() {
   return r;
 }
 
-std::vector<DriveFile> defaultDriveFiles() {
+std::vector<DriveFile> defaultDriveFiles(DriveLanguage language) {
   std::vector<DriveFile> out;
   game::ScreenFiles screen;
   game::encodeScreenFiles(gen::gameScreen(), screen);
@@ -82,20 +69,20 @@ std::vector<DriveFile> defaultDriveFiles() {
   out.push_back({"KORVIN.PIC", game::encodeMemoryImage(0x2000, 0, game::encodeRectImage(gen::titlePicture()))});
 
   const int S = game::kPictureSize;
-  addPuzzle(out, "STILLIFE", "GR4", gen::stillLife(S, S),
-            {"光と影を追いかけて描いた静物画です。", "鏡の球に部屋の中が映っています。"});
-  addPuzzle(out, "SUNSET", "GR4", gen::sunsetMountains(S, S),
-            {"夕焼けに染まる山並みと静かな湖。", "日が沈む前に完成させましょう。"});
-  addPuzzle(out, "FRACTAL", "GR4", gen::fractal(S, S),
-            {"マンデルブロ集合の谷間を拡大しました。", "どこまでも続く渦巻き模様です。"});
-  addPuzzle(out, "HARBOUR", "GR4", gen::harbourAtNight(S, S),
-            {"夜の港町。窓の明かりが水面に揺れます。", "灯台が今夜も船を見守っています。"});
-  addPuzzle(out, "MOSAIC", "GR4", gen::mosaic(S, S),
-            {"小さな石を並べて作ったモザイクの床。", "四つの隅の模様はみな違います。"});
-  addPuzzle(out, "MAP", "GR4", gen::islandMap(S, S),
-            {"どこかの海に浮かぶ島の古い地図。", "等高線と街道をたどってみて下さい。"});
-  addPuzzle(out, "TRAINING", "GRT", gen::balloons(S, S),
-            {"練習用のパズルです。", "青空に熱気球が浮かんでいます。"});
+  const std::vector<DriveFile> intros = defaultIntroductions(language);
+  auto addPuzzle = [&](const std::string& name, const std::string& ext, const RgbImage& img) {
+    Quantised q = quantised(img);
+    out.push_back({name + "." + ext, game::encodePuzzleRecords(q.planes(), q.palette)});
+    for (const DriveFile& f : intros)
+      if (f.name == name + ".DAT") out.push_back(f);
+  };
+  addPuzzle("STILLIFE", "GR4", gen::stillLife(S, S));
+  addPuzzle("SUNSET", "GR4", gen::sunsetMountains(S, S));
+  addPuzzle("FRACTAL", "GR4", gen::fractal(S, S));
+  addPuzzle("HARBOUR", "GR4", gen::harbourAtNight(S, S));
+  addPuzzle("MOSAIC", "GR4", gen::mosaic(S, S));
+  addPuzzle("MAP", "GR4", gen::islandMap(S, S));
+  addPuzzle("TRAINING", "GRT", gen::balloons(S, S));
   out.push_back({"TRAINING.BKT", bytesOf(game::writeBackupText(trainingBoard()))});
 
   addSource(out, "LAKE", gen::morningLake(game::kScreenWidth, game::kScreenHeight), false);

@@ -76,7 +76,7 @@ std::optional<std::string> puzzleOfIntro(const std::string& name, const std::vec
 
 }  // namespace
 
-DriveReport makeDefaultDrive(const std::filesystem::path& dir) {
+DriveReport makeDefaultDrive(const std::filesystem::path& dir, DriveLanguage language) {
   DriveReport report;
   std::string why;
   std::optional<Folder> folder = Folder::open(dir, &why);
@@ -84,7 +84,15 @@ DriveReport makeDefaultDrive(const std::filesystem::path& dir) {
     report.failures.push_back("cannot make the folder " + dir.string() + ": " + why);
     return report;
   }
-  const std::vector<DriveFile> files = defaultDriveFiles();
+  const std::vector<DriveFile> files = defaultDriveFiles(language);
+  // A drive made in the other language keeps its introductions.
+  const std::vector<DriveFile> otherIntros = defaultIntroductions(
+      language == DriveLanguage::kEnglish ? DriveLanguage::kJapanese : DriveLanguage::kEnglish);
+  auto otherIntro = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    for (const DriveFile& f : otherIntros)
+      if (f.name == name && f.bytes == bytes) return true;
+    return false;
+  };
 
   // DOS names match whatever their case: a "training.bkt" of the user's is the same file.
   std::map<std::string, std::string> present;
@@ -105,8 +113,8 @@ DriveReport makeDefaultDrive(const std::filesystem::path& dir) {
         continue;
       }
       auto old = folder->read(it->second, kMaxOwnFile);
-      if (old && *old == f.bytes) {
-        manifest.hashes[f.name] = hash;
+      if (old && (*old == f.bytes || (it->second == f.name && otherIntro(f.name, *old)))) {
+        manifest.hashes[f.name] = fnv1a(*old);
         ours.insert(f.name);
         continue;
       }

@@ -1,8 +1,8 @@
 #include "ui/error-traps.h"
 
 #include "platform/errors.h"
-#include "platform/sjis.h"
 #include "shell/state/game.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
@@ -33,7 +33,7 @@ void ErrorTrap(Game& g, int error) {
   platform::Platform& p = g.p;
   p.Bell();
   p.ClearText();
-  p.TextPrint(platform::sj(kUnexpectedErrorText), false);
+  p.TextPrint(GameText(g, Text::kUnexpectedError), false);
   p.TextPrintNumber(error, true);
   p.EndProgram();
 }

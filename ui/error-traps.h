@@ -1,6 +1,5 @@
 #pragma once
 // Errors as the commands meet them: caught around a step, or trapped for the program.
-#include <string_view>
 
 namespace tx::game {
 
@@ -29,7 +28,5 @@ class ErrorCatcher {
 // and 76 resume with the next statement, any other ends the program with its number.
 void ErrorTrap(Game& g, int error);
 void ArmErrorTrap(Game& g);
-
-inline constexpr std::string_view kUnexpectedErrorText = "予期せぬエラーが発生しました";
 
 }  // namespace tx::game

@@ -5,6 +5,7 @@
 #include "mouse/mouse.h"
 #include "platform/platform.h"
 #include "shell/state/game.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
@@ -24,9 +25,9 @@ void DrawMenuBar(Game& g, const std::vector<platform::Bytes>& labels, int active
   }
   p.TextLocate(1, 70);
   p.TextColour(0, 6);
-  p.TextPrint("f10", false);
+  p.TextPrint(GameText(g, Text::kHelpKey), false);
   p.TextColour(0, 2);
-  p.TextPrint(g.gs.HintShown == 0 ? "Help On " : "Help Off", true);
+  p.TextPrint(GameText(g, g.gs.HintShown == 0 ? Text::kHelpOn : Text::kHelpOff), true);
   p.TextColour(7, 0);
   if (g.gs.MousePresent) MouseShow(g);
 }

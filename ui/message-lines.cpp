@@ -1,12 +1,12 @@
 #include "ui/message-lines.h"
 
-#include "platform/sjis.h"
 #include "ui/message-box.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
 void ShowDiskError(Game& g, int error) {
-  ShowMessageBox(g, 3, 42, {{1, 0, platform::sj("ディスクを読めません") + NumberText(error), 0, 7}});
+  ShowMessageBox(g, 3, 42, {{1, 0, GameText(g, Text::kDiskUnreadable) + NumberText(error), 0, 7}});
 }
 
 std::string NumberText(int32_t value) {

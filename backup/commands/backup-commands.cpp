@@ -4,7 +4,6 @@
 #include "backup/commands/utilities.h"
 #include "pictures/puzzle-file.h"
 #include "ui/safe-write.h"
-#include "platform/sjis.h"
 #include "puzzle/board.h"
 #include "puzzle/game-start.h"
 #include "ui/error-traps.h"
@@ -15,10 +14,10 @@
 #include "shell/state/control.h"
 #include "shell/state/game.h"
 #include "ui/message-box.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
-using platform::sj;
 
 namespace {
 
@@ -32,14 +31,14 @@ void ShowOneLine(Game& g, const std::string& text) { ShowMessageBox(g, 3, kBoxWi
 
 void ShowRefusedBackup(Game& g, BackupError error, int readError = 0) {
   if (readError != 0) {
-    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, sj("バックアップファイルを読めません") + NumberText(readError), 0, 7},
+    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, GameText(g, Text::kBackupUnreadable) + NumberText(readError), 0, 7},
                                      {3, 0, std::string(kBackupFile), 0, 7}});
   } else if (error == BackupError::kBadPuzzleName) {
-    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, sj("記録されたファイル名が正しくありません"), 0, 7},
+    ShowMessageBox(g, 5, kBoxWidth, {{1, 0, GameText(g, Text::kBadRecordedName), 0, 7},
                                      {3, 0, std::string(kBackupFile), 0, 7}});
   } else {
     ShowMessageBox(g, 5, kBoxWidth,
-                   {{1, 0, sj("バックアップファイルが壊れています"), 0, 7}, {3, 0, std::string(kBackupFile), 0, 7}});
+                   {{1, 0, GameText(g, Text::kBackupDamaged), 0, 7}, {3, 0, std::string(kBackupFile), 0, 7}});
   }
 }
 
@@ -49,9 +48,9 @@ void ShowSaveFailure(Game& g, bool exiting) {
   // Asked so that a drive that cannot be read is told of, not left to end the program.
   const bool oldKept = FileIsListed(g, kBackupFile);
   ShowMessageBox(g, 6, kBoxWidth,
-                 {{1, 0, sj("バックアップを保存できませんでした"), 0, 3},
-                  {3, 0, oldKept ? sj("前のバックアップはそのまま残っています") : std::string(), 0, 7},
-                  {4, 0, exiting ? sj("ゲームは終了していません") : std::string(), 0, 7}});
+                 {{1, 0, GameText(g, Text::kBackupNotSaved), 0, 3},
+                  {3, 0, oldKept ? GameText(g, Text::kOldBackupKept) : std::string(), 0, 7},
+                  {4, 0, exiting ? GameText(g, Text::kGameNotEnded) : std::string(), 0, 7}});
 }
 
 // OK goes on; CANCEL and an escape stay in the backup menu; a move to another menu-bar
@@ -66,8 +65,9 @@ Confirmation Confirm(Game& g) {
   return {r == kOk, CommandResult::Reopen()};
 }
 
-std::string SizeLevelLine(int n, int level, bool spaced) {
-  return sj("分割数 =") + NumberText(n) + " x" + NumberText(n) + (spaced ? "  " : "") + sj("レベル =") +
+std::string SizeLevelLine(const Game& g, int n, int level, bool spaced) {
+  return GameText(g, Text::kSizeLabel) + NumberText(n) + " x" + NumberText(n) + (spaced ? "  " : "") +
+         GameText(g, Text::kLevelLabel) +
          NumberText(level);
 }
 
@@ -80,7 +80,7 @@ CommandResult LoadBackup(Game& g) {
     return CommandResult::Reopen();
   }
   if (!present) {
-    ShowOneLine(g, sj("バックアップファイルがありません"));
+    ShowOneLine(g, GameText(g, Text::kNoBackupFile));
     return CommandResult::Reopen();
   }
   CloseBox(g);
@@ -93,7 +93,7 @@ CommandResult LoadBackup(Game& g) {
   const BackupRecord& r = read.record;
   const PuzzleFileState picture = CheckPuzzleFile(g, r.puzzleName);
   if (picture == PuzzleFileState::kMissing) {
-    ShowOneLine(g, sj("パズルデータがありません"));
+    ShowOneLine(g, GameText(g, Text::kNoPuzzleData));
     return CommandResult::Reopen();
   }
   if (picture != PuzzleFileState::kOk) {
@@ -101,10 +101,10 @@ CommandResult LoadBackup(Game& g) {
     return CommandResult::Reopen();
   }
   ShowMessageBox(g, 8, kBoxWidth,
-                 {{1, 0, sj("バックアップをロードします。"), 0, 3},
-                  {3, 6, sj("ファイル名 = ") + r.puzzleName, 0, 7},
-                  {4, 6, "DATE = " + r.date, 0, 7},
-                  {5, 6, SizeLevelLine(r.gridSize, r.level, true), 0, 7}});
+                 {{1, 0, GameText(g, Text::kLoadingBackup), 0, 3},
+                  {3, 6, GameText(g, Text::kFileNameLabel) + r.puzzleName, 0, 7},
+                  {4, 6, GameText(g, Text::kDateLabel) + r.date, 0, 7},
+                  {5, 6, SizeLevelLine(g, r.gridSize, r.level, true), 0, 7}});
   const Confirmation c = Confirm(g);
   if (!c.go) return c.otherwise;
 
@@ -122,16 +122,16 @@ CommandResult LoadBackup(Game& g) {
 CommandResult SaveBackup(Game& g) {
   GameState& gs = g.gs;
   if (!gs.GameRunning) {
-    ShowOneLine(g, sj("ゲームを開始していません"));
+    ShowOneLine(g, GameText(g, Text::kNoGameStarted));
     return CommandResult::Reopen();
   }
   const bool replacing = FileIsListed(g, kBackupFile);
   ShowMessageBox(g, 8, kBoxWidth,
-                 {{1, 0, sj("バックアップをセーブします。"), 0, 3},
-                  {3, 6, sj("ファイル名 = ") + gs.PuzzleName, 0, 7},
-                  {4, 6, "DATE = " + g.p.TodayText(), 0, 7},
-                  {5, 6, SizeLevelLine(gs.GridSize, gs.Level, true), 0, 7},
-                  {7, 6, replacing ? sj("バックアップを上書きします") : sj("バックアップを新規保存します"), 0, 7}});
+                 {{1, 0, GameText(g, Text::kSavingBackup), 0, 3},
+                  {3, 6, GameText(g, Text::kFileNameLabel) + gs.PuzzleName, 0, 7},
+                  {4, 6, GameText(g, Text::kDateLabel) + g.p.TodayText(), 0, 7},
+                  {5, 6, SizeLevelLine(g, gs.GridSize, gs.Level, true), 0, 7},
+                  {7, 6, replacing ? GameText(g, Text::kOverwritingBackup) : GameText(g, Text::kNewBackup), 0, 7}});
   const Confirmation c = Confirm(g);
   if (!c.go) return c.otherwise;
   if (SaveBackupSafely(g) != 0) ShowSaveFailure(g, false);
@@ -169,13 +169,13 @@ CommandResult ShowBackupInfo(Game& g) {
     return CommandResult::Reopen();
   }
   // The values are shown as they stand, but never past the box's frame.
-  const std::string nameLabel = sj("ファイル名 = ");
+  const std::string nameLabel = GameText(g, Text::kFileNameLabel);
   const size_t room = kBoxWidth - 4;  // from column offset 2 to the frame
   ShowMessageBox(g, 7, kBoxWidth,
-                 {{1, 0, sj("前回のバックアップ情報"), 0, 3},
+                 {{1, 0, GameText(g, Text::kLastBackup), 0, 3},
                   {3, 2, nameLabel + CutIntroLine(name, room - nameLabel.size()), 0, 7},
-                  {4, 2, "DATE = " + CutIntroLine(date, room - 7), 0, 7},
-                  {5, 2, SizeLevelLine(n, level, false), 0, 7}});
+                  {4, 2, GameText(g, Text::kDateLabel) + CutIntroLine(date, room - 7), 0, 7},
+                  {5, 2, SizeLevelLine(g, n, level, false), 0, 7}});
   return CommandResult::Reopen();
 }
 

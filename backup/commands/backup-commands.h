@@ -15,6 +15,6 @@ void ShowSaveFailure(Game& g, bool exiting);
 
 // The size-and-level line of the backup boxes: with two spaces before "レベル =" in the
 // load and save boxes, with none in the information box (Shift-JIS).
-std::string SizeLevelLine(int gridSize, int level, bool spaced);
+std::string SizeLevelLine(const Game& g, int gridSize, int level, bool spaced);
 
 }  // namespace tx::game

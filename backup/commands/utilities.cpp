@@ -1,5 +1,6 @@
 #include "backup/commands/utilities.h"
 
+#include "msdos/sjis-bytes.h"
 #include "platform/sjis.h"
 #include "puzzle/game-start.h"
 #include "ui/error-traps.h"
@@ -9,17 +10,15 @@
 #include "puzzle/status-panel.h"
 #include "shell/state/game.h"
 #include "ui/message-box.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
-using platform::sj;
 
 namespace {
 
 constexpr int kListColumn = 39, kConfirmColumn = 41;
 constexpr int kOk = 1, kCancel = 2;
-
-bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 
 }  // namespace
 
@@ -27,7 +26,7 @@ std::string CutIntroLine(std::string_view line, size_t width) {
   std::string out;
   size_t i = 0;
   while (i < line.size() && i < width) {
-    if (isLeadByte(uint8_t(line[i])) && i + 1 < line.size()) {
+    if (msdos::isSjisLead(uint8_t(line[i])) && i + 1 < line.size()) {
       if (i + 2 > width) {
         out += ' ';
         break;
@@ -38,7 +37,7 @@ std::string CutIntroLine(std::string_view line, size_t width) {
       // A control byte (a NUL, a tab, an escape) or a lead byte with nothing after it
       // would reach the screen as it stands: it shows as a space.
       const uint8_t c = uint8_t(line[i++]);
-      out += (c < 0x20 || c == 0x7F || isLeadByte(c)) ? ' ' : char(c);
+      out += (c < 0x20 || c == 0x7F || msdos::isSjisLead(c)) ? ' ' : char(c);
     }
   }
   return out;
@@ -77,7 +76,7 @@ CommandResult ErasePuzzleData(Game& g) {
       error = catcher.error();
     }
     if (error != 0 && error != platform::err::kFileNotFound) {
-      ShowMessageBox(g, 4, 42, {{1, 0, name, 0, 7}, {2, 0, sj("消去できませんでした") + NumberText(error), 0, 7}});
+      ShowMessageBox(g, 4, 42, {{1, 0, name, 0, 7}, {2, 0, GameText(g, Text::kCannotErase) + NumberText(error), 0, 7}});
     }
   }
 }
@@ -92,7 +91,7 @@ CommandResult ChangeDrive(Game& g) {
     ErrorCatcher catcher(g);
     previous = p.CurrentDirectory();
   }
-  g.menus.DriveList[0] = "DRIVE";
+  g.menus.DriveList[0] = GameText(g, Text::kDriveTitle);
   const int16_t r = ChooseFromList(g, g.menus.DriveList, kListColumn, gs.DriveChoice);
   if (r < 0) return CommandResult::OpenEntry(-r);
   if (r == 0) return CommandResult::Reopen();
@@ -117,7 +116,7 @@ CommandResult ShowIntroduction(Game& g) {
   if (count == 0) {
     SetBox(g, 13, 6, 3, 30, 7, 0, 2);
     OpenBox(g);
-    BoxText(g, 1, 2, g.IntroError ? sj("データを読めません") + NumberText(g.IntroError) : sj("データがありません"), 0, 7);
+    BoxText(g, 1, 2, g.IntroError ? GameText(g, Text::kDataUnreadable) + NumberText(g.IntroError) : GameText(g, Text::kNoData), 0, 7);
     return CommandResult::Reopen();
   }
   SetBox(g, 13, 6, int16_t(count + 2), 42, 7, 0, 2);

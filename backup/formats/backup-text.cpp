@@ -13,11 +13,9 @@ bool isGridSize(int n) {
 }
 
 std::string writeBackupText(const BackupRecord& r) {
-  std::string out = r.puzzleName + "\r\n" + r.date + "\r\n";
-  for (int32_t v : {int32_t(r.gridSize), int32_t(r.level), r.moveCount, r.targetCount}) out += numberItemText(v);
-  out += "\r\n";
-  for (int16_t v : r.board) out += numberItemText(v);
-  return out;
+  ItemWriter out;
+  writeBackupItems(r, out);
+  return out.bytes();
 }
 
 const char* describe(BackupError error) {
@@ -31,6 +29,27 @@ const char* describe(BackupError error) {
     case BackupError::kBadBoard: return "the backup file's board does not hold every panel exactly once";
   }
   return "unknown error";
+}
+
+BackupError checkBackupHead(const BackupRecord& r) {
+  if (!isValidDosName(r.puzzleName)) return BackupError::kBadPuzzleName;
+  if (!isGridSize(r.gridSize)) return BackupError::kBadGridSize;
+  if (r.level < 1 || r.level > 5) return BackupError::kBadLevel;
+  const auto countOk = [](int32_t v) { return v >= 0 && v <= kLargestCount; };
+  if (!countOk(r.moveCount) || !countOk(r.targetCount)) return BackupError::kCountOutOfRange;
+  return BackupError::kNone;
+}
+
+BackupError checkBackupRecord(const BackupRecord& r) {
+  if (BackupError e = checkBackupHead(r); e != BackupError::kNone) return e;
+  const int cells = r.gridSize * r.gridSize;
+  if (r.board.size() != size_t(cells)) return BackupError::kTooFewValues;
+  std::vector<bool> seen(size_t(cells) + 1, false);
+  for (int16_t v : r.board) {
+    if (v < 1 || v > cells || seen[size_t(v)]) return BackupError::kBadBoard;
+    seen[size_t(v)] = true;
+  }
+  return BackupError::kNone;
 }
 
 BackupParse parseBackupText(std::string_view bytes) {
@@ -48,29 +67,19 @@ BackupParse parseBackupText(std::string_view bytes) {
     if (item.status != NumberItem::kOk) return fail(BackupError::kTooFewValues);
     v = item.value;
   }
-  if (!isValidDosName(r.puzzleName)) return fail(BackupError::kBadPuzzleName);
-  if (!isGridSize(head[0])) return fail(BackupError::kBadGridSize);
-  if (head[1] < 1 || head[1] > 5) return fail(BackupError::kBadLevel);
-  const auto countOk = [](int32_t v) { return v >= 0 && v <= kLargestCount; };
-  if (!countOk(head[2]) || !countOk(head[3])) return fail(BackupError::kCountOutOfRange);
   r.gridSize = head[0];
   r.level = head[1];
   r.moveCount = head[2];
   r.targetCount = head[3];
+  if (BackupError e = checkBackupHead(r); e != BackupError::kNone) return fail(e);
   const int cells = r.gridSize * r.gridSize;
-  std::vector<bool> seen(size_t(cells) + 1, false);
-  bool permutation = true;
   r.board.reserve(size_t(cells));
   for (int k = 0; k < cells; ++k) {
     NumberItem item = in.numberItem();
     if (item.status != NumberItem::kOk) return fail(BackupError::kTooFewValues);
-    if (item.value < 1 || item.value > cells || seen[size_t(item.value)])
-      permutation = false;
-    else
-      seen[size_t(item.value)] = true;
     r.board.push_back(int16_t(std::clamp<int32_t>(item.value, INT16_MIN, INT16_MAX)));
   }
-  if (!permutation) return fail(BackupError::kBadBoard);
+  if (BackupError e = checkBackupRecord(r); e != BackupError::kNone) return fail(e);
   return {std::move(r), BackupError::kNone};
 }
 

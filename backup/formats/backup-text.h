@@ -25,6 +25,18 @@ struct BackupRecord {
 
 bool isGridSize(int n);  // 2, 3, 4, 5, 6, 8, 9, 10, 12, 15, 18, 20 or 24
 
+// The one layout of a backup, item by item into `out`, which has text(bytes), number(value)
+// and lineEnd(): the codec writes it as bytes, the game through its file services.
+template <class ItemOut>
+void writeBackupItems(const BackupRecord& r, ItemOut& out) {
+  out.text(r.puzzleName);
+  out.lineEnd();
+  out.text(r.date);
+  out.lineEnd();
+  for (int32_t v : {int32_t(r.gridSize), int32_t(r.level), r.moveCount, r.targetCount}) out.number(v);
+  out.lineEnd();
+  for (int16_t v : r.board) out.number(v);
+}
 std::string writeBackupText(const BackupRecord& record);
 
 // Why a backup text was refused.
@@ -41,6 +53,12 @@ enum class BackupError {
   kBadBoard,  // not each panel 1..N*N exactly once
 };
 const char* describe(BackupError error);
+
+// Whether a record is a sound game: a DOS name for the puzzle, a size and level the game
+// offers, counts within range, a board holding each panel 1..N*N exactly once. The head
+// check leaves the board out, so a reader knows N before it reads the board.
+BackupError checkBackupHead(const BackupRecord& record);
+BackupError checkBackupRecord(const BackupRecord& record);
 
 struct BackupParse {
   std::optional<BackupRecord> record;  // set when error is kNone

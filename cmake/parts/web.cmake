@@ -37,8 +37,8 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
-set(TX_NATIVE_TOOLS "" CACHE PATH "the native build holding tx_gen_charrom and tx_gen_drive_data")
-foreach(tool tx_gen_charrom tx_gen_drive_data)
+set(TX_NATIVE_TOOLS "" CACHE PATH "the native build holding tx_gen_charrom, tx_gen_drive_data and tx_render_icon")
+foreach(tool tx_gen_charrom tx_gen_drive_data tx_render_icon)
   if(NOT EXISTS ${TX_NATIVE_TOOLS}/${tool})
     message(FATAL_ERROR "${TX_NATIVE_TOOLS}/${tool} is missing: build it natively first (make web does)")
   endif()
@@ -95,7 +95,7 @@ add_custom_command(
 # browser, so the file decoders and encoders, libimagequant's quantiser, the default
 # drive's contents and pictures, and the importer's command line are the native build's
 # alone, and so is any file not named here.
-set(TX_WEB_TOOLS colour-error default-drive folder-files icon-raster import quantise-steps resample)
+set(TX_WEB_TOOLS colour-error default-drive default-intros folder-files icon-raster import quantise-steps resample)
 list(TRANSFORM TX_WEB_TOOLS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tools/\\1.cpp")
 add_library(tx_tools STATIC ${TX_WEB_TOOLS} ${TX_DRIVE_DATA}
             ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
@@ -130,18 +130,44 @@ list(REMOVE_ITEM TX_WEB_PAGE ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
 if(TX_WEB_PAGE)
   add_executable(tesserix ${TX_WEB_PAGE} ${CMAKE_SOURCE_DIR}/host/web/main/page-main.cpp)
   target_link_libraries(tesserix PRIVATE tx_host_runner tx_tools)
-  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144
+  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 "-sASYNCIFY_IMPORTS=['tx_web_sleep']"
                       -lidbfs.js -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
                       "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPU8','HEAPF32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
-                      "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text']")
+                      "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text','_tx_web_touch','_tx_web_key']")
   # The page's own files beside the program.
   set(TX_WEB_FILES)
-  foreach(f index.html tesserix-page.js zip.js drive-owner.js)
+  foreach(f index.html page.css tesserix-page.js zip.js drive-owner.js manifest.webmanifest)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
                        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/${f} ${CMAKE_BINARY_DIR}/${f}
                        DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${f})
     list(APPEND TX_WEB_FILES ${CMAKE_BINARY_DIR}/${f})
   endforeach()
-  add_custom_target(tx_web_files ALL DEPENDS ${TX_WEB_FILES})
+  # The icon for the tab, a home screen and an install, drawn from the desktop's SVG.
+  set(TX_WEB_ICONS)
+  foreach(size 32 180 192 512)
+    add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/icon-${size}.png
+                       COMMAND ${TX_NATIVE_TOOLS}/tx_render_icon ${CMAKE_SOURCE_DIR}/desktop/org.tesserix.Tesserix.svg
+                               ${size} ${CMAKE_BINARY_DIR}/icon-${size}.png
+                       DEPENDS ${TX_NATIVE_TOOLS}/tx_render_icon ${CMAKE_SOURCE_DIR}/desktop/org.tesserix.Tesserix.svg
+                       VERBATIM)
+    list(APPEND TX_WEB_ICONS ${CMAKE_BINARY_DIR}/icon-${size}.png)
+  endforeach()
+  add_custom_target(tx_web_files ALL DEPENDS ${TX_WEB_FILES} ${TX_WEB_ICONS})
   add_dependencies(tesserix tx_web_files)
+  # The service worker that keeps this build's files, and every file precompressed.
+  find_program(TX_WEB_NODE node NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+  set(TX_WEB_KEPT)
+  foreach(f ${TX_WEB_FILES} ${TX_WEB_ICONS})
+    get_filename_component(name ${f} NAME)
+    list(APPEND TX_WEB_KEPT ${name})
+  endforeach()
+  list(APPEND TX_WEB_KEPT tesserix.js tesserix.wasm)
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/sw.js
+                     COMMAND ${TX_WEB_NODE} ${CMAKE_SOURCE_DIR}/host/web/main/finish-page.mjs ${CMAKE_BINARY_DIR}
+                             ${CMAKE_SOURCE_DIR}/host/web/sw.js ${TX_WEB_KEPT}
+                     DEPENDS tesserix ${TX_WEB_FILES} ${TX_WEB_ICONS} ${CMAKE_SOURCE_DIR}/host/web/sw.js
+                             ${CMAKE_SOURCE_DIR}/host/web/main/finish-page.mjs
+                     COMMENT "Keeping the page's files for offline use, compressed"
+                     VERBATIM)
+  add_custom_target(tx_web_finish ALL DEPENDS ${CMAKE_BINARY_DIR}/sw.js)
 endif()

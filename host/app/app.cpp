@@ -48,9 +48,13 @@ bool reportDrive(const fs::path& dir, const tools::DriveReport& r) {
   return r.ok();
 }
 
-int makeDrive(const fs::path& dir) {
+tools::DriveLanguage driveLanguage(const Options& o) {
+  return o.language == Language::English ? tools::DriveLanguage::kEnglish : tools::DriveLanguage::kJapanese;
+}
+
+int makeDrive(const fs::path& dir, const Options& o) {
   try {
-    const tools::DriveReport r = tools::makeDefaultDrive(dir);
+    const tools::DriveReport r = tools::makeDefaultDrive(dir, driveLanguage(o));
     for (const auto& name : r.written) std::cout << "made " << (dir / name).string() << "\n";
     if (!reportDrive(dir, r)) return 1;
     if (r.written.empty()) std::cout << "Nothing to make: " << dir.string() << " holds every default file.\n";
@@ -71,7 +75,7 @@ std::optional<std::string> resolveDrives(Options& o, bool& fillFailed) {
     fs::path a = *base / "A";
     if (!tools::defaultDriveFilled(a)) {
       try {
-        if (!reportDrive(a, tools::makeDefaultDrive(a))) {
+        if (!reportDrive(a, tools::makeDefaultDrive(a, driveLanguage(o)))) {
           fillFailed = true;
           return std::nullopt;
         }
@@ -126,7 +130,8 @@ std::optional<std::string> readScript(const fs::path& file, std::string& text) {
 
 }  // namespace
 
-int runCommandLine(std::span<const std::string> args, const OpenWindow& openWindow) {
+int runCommandLine(std::span<const std::string> args, const OpenWindow& openWindow,
+                   const ConfigLanguage& configLanguage) {
   ParsedOptions parsed = parseOptions(args);
   if (!parsed.ok()) return usageError(parsed.error);
   Options o = parsed.options;
@@ -138,7 +143,9 @@ int runCommandLine(std::span<const std::string> args, const OpenWindow& openWind
     std::cout << versionText();
     return 0;
   }
-  if (o.makeDrive) return makeDrive(*o.makeDrive);
+  if (o.makeDrive) return makeDrive(*o.makeDrive, o);
+  // A headless run never reads a config file: its screens depend on its command line.
+  if (!o.language && !o.headless && configLanguage) o.language = configLanguage(o);
 
   // The script is read and checked before anything starts.
   std::vector<ScriptLine> lines;

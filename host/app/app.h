@@ -32,9 +32,13 @@ class AppWindow {
 // written, when it cannot.
 using OpenWindow = std::function<std::unique_ptr<AppWindow>(const Options& o, int& exitCode)>;
 
+// The language a config file names for a run in a window, where the build reads one.
+using ConfigLanguage = std::function<std::optional<Language>(const Options& o)>;
+
 // The command line of `tesserix`: the arguments after the program name in, the exit code
 // out (0 ended normally, 1 a script line failed or a bad script, 2 usage, 3 max-time).
 // Without openWindow (the build for node) only headless runs are run.
-int runCommandLine(std::span<const std::string> args, const OpenWindow& openWindow);
+int runCommandLine(std::span<const std::string> args, const OpenWindow& openWindow,
+                   const ConfigLanguage& configLanguage = {});
 
 }  // namespace tx::host

@@ -90,6 +90,12 @@ std::string setting(std::string_view section, std::string_view key, std::string_
     else if (l == "seamless") c.mouseMode = MouseMode::Seamless;
     else if (l == "capture") c.mouseMode = MouseMode::Capture;
     else return bad("auto, seamless or capture");
+  } else if (section == "game") {
+    if (key != "language") return "[game] has no setting \"" + std::string(key) + "\" (language)";
+    std::string l = lower(value);
+    if (l == "ja") c.language = Language::Japanese;
+    else if (l == "en") c.language = Language::English;
+    else return bad("ja or en");
   } else if (section == "keys") {
     const std::string hostName(key);
     const auto hostKey = hostKeyByName(hostName);
@@ -102,7 +108,7 @@ std::string setting(std::string_view section, std::string_view key, std::string_
       if (k.host == *hostKey) return "\"" + hostName + "\" is mapped twice";
     c.keys.push_back({*hostKey, stroke->scan});
   } else {
-    return "no section [" + std::string(section) + "] (window, sound, mouse, keys)";
+    return "no section [" + std::string(section) + "] (window, sound, mouse, game, keys)";
   }
   return "";
 }

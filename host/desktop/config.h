@@ -17,6 +17,7 @@ namespace tx::host {
 //   [window]  scale = 1..16, fullscreen = true|false
 //   [sound]   volume = 0..100, mute = true|false
 //   [mouse]   mode = auto|seamless|capture
+//   [game]    language = ja|en
 //   [keys]    <SDL's name of a host key> = <a key name of the script language>
 //
 // Lines starting with # or ; are comments.
@@ -26,6 +27,7 @@ struct Config {
   std::optional<int> volume;
   std::optional<bool> mute;
   std::optional<MouseMode> mouseMode;
+  std::optional<Language> language;
   std::vector<KeyBinding> keys;
 };
 

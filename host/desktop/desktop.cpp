@@ -84,6 +84,8 @@ std::unique_ptr<AppWindow> openDesktopWindow(const Options& o, int& exitCode) {
 
 }  // namespace
 
-int runTesserix(std::span<const std::string> args) { return runCommandLine(args, openDesktopWindow); }
+int runTesserix(std::span<const std::string> args) {
+  return runCommandLine(args, openDesktopWindow, [](const Options& o) { return readConfig(o).config.language; });
+}
 
 }  // namespace tx::host

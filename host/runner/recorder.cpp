@@ -7,6 +7,7 @@
 #include "host/runner/script-player.h"
 #include "host/shared/key-names.h"
 #include "machine/charset/charset.h"
+#include "machine/charset/jis.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
 
@@ -20,8 +21,6 @@ namespace scan = machine::scan;
 constexpr uint32_t kBufStart = 0x0502, kBufEnd = 0x0522, kTail = 0x0526, kCount = 0x0528;
 
 constexpr int kButton = 0x100;
-
-bool sjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 }  // namespace
 
@@ -201,7 +200,7 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
     } else if (sc == 0 && !esc) {
       // Text from an input method: Shift-JIS bytes, pairs kept together.
       sjis += char(code);
-      if (!sjisLead(uint8_t(sjis.back())) || sjis.size() % 2 == 0) typed(m, sjis);
+      if (!machine::isSjisLead(uint8_t(sjis.back())) || sjis.size() % 2 == 0) typed(m, sjis);
     } else if (code >= 0x20 && code < 0x7F) {
       typed(m, sjis);
       line(m, std::string("type ") + char(code), ScriptPlayer::kHoldUs);

@@ -22,6 +22,8 @@ machine::MachineConfig machineConfig(const Options& o, const std::optional<std::
   config.mouse = o.mouse;
   config.bootTime = o.clock ? *o.clock : scriptClock ? *scriptClock : hostLocalTime();
   config.virtualTime = virtualTime;
+  // As a SET line of AUTOEXEC.BAT would leave it: the game and the driver read it at start.
+  if (o.language == Language::English) config.environment.push_back("LANG=EN");
   return config;
 }
 

@@ -37,7 +37,7 @@ std::optional<char> driveLetter(std::string_view s) {
 }
 
 // Options that take a value.
-constexpr std::string_view kValued[] = {"--drive", "--no-medium", "--mouse", "--mouse-mode",
+constexpr std::string_view kValued[] = {"--drive", "--no-medium", "--mouse", "--mouse-mode", "--language",
                                         "--run", "--clock", "--script", "--screenshot",
                                         "--text-dump", "--trace", "--max-time", "--scale",
                                         "--volume", "--make-drive", "--config", "--record"};
@@ -150,6 +150,10 @@ ParsedOptions parseOptions(std::span<const std::string> args) {
       else if (v == "seamless") o.mouseMode = MouseMode::Seamless;
       else if (v == "capture") o.mouseMode = MouseMode::Capture;
       else return fail("--mouse-mode wants auto, seamless or capture, not \"" + v + "\"");
+    } else if (opt == "--language") {
+      if (v == "ja") o.language = Language::Japanese;
+      else if (v == "en") o.language = Language::English;
+      else return fail("--language wants ja or en, not \"" + v + "\"");
     } else if (opt == "--run") {
       o.commands = splitCommands(v);
       o.commandsGiven = true;
@@ -213,6 +217,8 @@ std::string usageText() {
          "                     (default \"PTRDRV;TESSERIX\"; \"\" stops at the A> prompt)\n"
          "  --clock \"YYYY-MM-DD HH:MM:SS\"   machine date and time at boot (default: the host's)\n"
          "  --make-drive DIR   write the default contents of drive A into DIR and exit\n"
+         "  --language ja|en   the language of the game and the driver (default ja, or the\n"
+         "                     config file's in a window); drive A made then is in it too\n"
          "\n"
          "Window (each overrides the config file):\n"
          "  --scale N          window scale 1..16 (default 2, or the largest that fits)\n"

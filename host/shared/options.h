@@ -18,6 +18,9 @@ enum class MouseMode {
   Capture,   // host pointer captured on a click; motion becomes counts one to one
 };
 
+// The language of the game's and the driver's screens.
+enum class Language { Japanese, English };
+
 struct DriveOption {
   char letter = 'A';
   std::filesystem::path folder;  // empty: no medium
@@ -28,6 +31,7 @@ struct Options {
   std::vector<DriveOption> drives;  // as given (--drive and --no-medium)
   machine::MouseKind mouse = machine::MouseKind::Bus;
   std::optional<MouseMode> mouseMode;  // none: the config file's, else Auto
+  std::optional<Language> language;    // none: the config file's in a window, else Japanese
   std::vector<std::string> commands{"PTRDRV", "TESSERIX"};
   bool commandsGiven = false;  // --run was given
   std::optional<std::tm> clock;  // none: the host's local time

@@ -15,10 +15,15 @@ constexpr Embedded kFiles[] = {
 };
 }  // namespace
 
-std::vector<DriveFile> defaultDriveFiles() {
+std::vector<DriveFile> defaultDriveFiles(DriveLanguage language) {
+  const std::vector<DriveFile> intros = defaultIntroductions(language);
   std::vector<DriveFile> out;
-  for (const Embedded& f : kFiles)
+  for (const Embedded& f : kFiles) {
     out.push_back({f.name, std::vector<uint8_t>(f.bytes, f.bytes + f.size)});
+    // The introductions were taken in Japanese; the language asked for is written.
+    for (const DriveFile& i : intros)
+      if (i.name == f.name) out.back().bytes = i.bytes;
+  }
   return out;
 }
 

@@ -53,6 +53,7 @@
   function claimOnPage({ say, line, flush, stop }) {
     const store = root.sessionStorage;
     const button = root.document.createElement('button');
+    button.id = 'take-over';
     button.textContent = 'Take it over here';
     return claim({
       waiting(ask) {

@@ -77,7 +77,8 @@ int runPage(std::span<const std::string> args) {
     // closed, the storage full) is completed by the next.
     if (!fs::exists(d.folder, ec) || (d.folder == kStoredDriveA && !tools::defaultDriveFilled(d.folder))) {
       try {
-        const tools::DriveReport r = tools::makeDefaultDrive(d.folder);
+        const tools::DriveReport r = tools::makeDefaultDrive(
+            d.folder, o.language == host::Language::English ? tools::DriveLanguage::kEnglish : tools::DriveLanguage::kJapanese);
         if (!r.ok()) {
           tellPage(2, "cannot make drive A: " + r.failures.front());
           return 2;
@@ -136,6 +137,16 @@ EMSCRIPTEN_KEEPALIVE double tx_web_idle_polls() { return web::g_host ? double(we
 // Text composed with the browser's input method, typed into the machine at its next poll.
 EMSCRIPTEN_KEEPALIVE void tx_web_type_text(const char* utf8) {
   if (web::g_host && utf8) web::g_host->typeText(utf8);
+}
+
+// A finger on the screen (WebHost::touch).
+EMSCRIPTEN_KEEPALIVE void tx_web_touch(int kind, int x, int y, int button) {
+  if (web::g_host) web::g_host->touch(kind, x, y, button);
+}
+
+// A key of the page's own key strip, by its PC-98 key number.
+EMSCRIPTEN_KEEPALIVE void tx_web_key(int scan, int down, int repeat) {
+  if (web::g_host && scan >= 0 && scan < 0x80) web::g_host->pageKey(uint8_t(scan), down != 0, repeat != 0);
 }
 
 // A picture the page decoded (RGBA, row by row) made into a puzzle on drive A with the

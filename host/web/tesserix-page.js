@@ -10,25 +10,59 @@
   const screen2d = canvas.getContext('2d', { alpha: false });
   const statusLine = document.getElementById('status');
   const params = new URLSearchParams(location.search);
+  // The game's language, kept by the browser: a change starts the machine again in it.
+  const languageChoice = document.getElementById('language');
+  // Storage may be refused (file://, private modes): the choice then lasts for this visit.
+  let storedLanguage = null;
+  try { storedLanguage = localStorage.getItem('tesserix-language'); } catch (e) { /* refused */ }
+  languageChoice.value = storedLanguage === 'en' ? 'en' : 'ja';
+  languageChoice.addEventListener('change', () => {
+    try { localStorage.setItem('tesserix-language', languageChoice.value); } catch (e) { /* refused */ }
+    location.reload();
+  });
 
   function say(text, bad) {
     statusLine.textContent = text;
     statusLine.classList.toggle('bad', !!bad);
   }
 
-  // ---- the canvas: the largest whole scale that fits ----
+  // ---- the screen: the largest whole scale that fits, or below one the largest that does ----
+  const root = document.body;
+  const small = window.matchMedia('(max-width: 720px), (max-height: 560px)');
+  const coarse = window.matchMedia('(pointer: coarse)');
+  let scale = 1;
+  function layout() {
+    root.classList.toggle('small', small.matches);
+    root.classList.toggle('wide', small.matches && window.innerWidth > window.innerHeight);
+    root.classList.toggle('coarse', coarse.matches);
+    fit();
+  }
   function fit() {
-    const full = document.fullscreenElement === stage;
-    const chrome = full ? 0 : stage.getBoundingClientRect().top + 80;
-    const w = full ? window.innerWidth : document.documentElement.clientWidth;
-    const h = window.innerHeight - chrome;
-    const scale = Math.max(1, Math.min(Math.floor(w / W), Math.floor(h / H)));
+    const w = stage.clientWidth, h = stage.clientHeight;
+    if (!w || !h) return;
+    const fits = Math.min(w / W, h / H);
+    // Below one, a size of whole device pixels, so the averaging is the same on every row.
+    const dpr = window.devicePixelRatio || 1;
+    scale = fits >= 1 ? Math.floor(fits) : Math.floor(fits * W * dpr) / (W * dpr);
     canvas.style.width = W * scale + 'px';
     canvas.style.height = H * scale + 'px';
+    canvas.classList.toggle('smooth', scale < 1);
   }
-  window.addEventListener('resize', fit);
+  if (window.ResizeObserver) new ResizeObserver(fit).observe(stage);
+  window.addEventListener('resize', layout);
+  if (window.visualViewport) window.visualViewport.addEventListener('resize', layout);
+  small.addEventListener('change', layout);
+  coarse.addEventListener('change', layout);
   document.addEventListener('fullscreenchange', fit);
-  fit();
+  layout();
+
+  // The menu button: on small screens the tools and the help open over the screen.
+  const menu = document.getElementById('menu');
+  function openMenu(open) {
+    root.classList.toggle('menu-open', open);
+    menu.setAttribute('aria-expanded', String(open));
+  }
+  menu.addEventListener('click', () => openMenu(!root.classList.contains('menu-open')));
 
   function toggleFullscreen() {
     if (document.fullscreenElement) document.exitFullscreen();
@@ -42,12 +76,50 @@
       if (!e.repeat) toggleFullscreen();
     }
   }, true);
-  canvas.addEventListener('contextmenu', (e) => e.preventDefault());
-  // Keys reach the machine wherever the focus is; text from an input method needs a field
-  // to compose in, so the screen keeps this one focused.
+  stage.addEventListener('contextmenu', (e) => e.preventDefault());
+
+  // ---- the keys: the game's while it has the focus; Ctrl+F10 hands them to the page ----
+  // Keys reach the machine wherever the focus is but on the page's own controls; text from
+  // an input method needs a field to compose in, so the screen keeps this one focused (a
+  // touch screen its canvas, or the device's keyboard would open).
   const ime = document.getElementById('ime');
+  let typing = false;  // the device's keyboard is asked for (the key strip's ⌨)
+  let pageKeys = false;
   const focusIme = () => ime.focus({ preventScroll: true });
-  canvas.addEventListener('mousedown', () => setTimeout(focusIme, 0));
+  function focusGame() {
+    if (pageKeys) return;
+    if (typing || !coarse.matches) focusIme();
+    else canvas.focus({ preventScroll: true });
+  }
+  const gameFocused = () => {
+    const a = document.activeElement;
+    return !a || a === document.body || a === document.documentElement || a === canvas || a === ime;
+  };
+  window.addEventListener('keydown', (e) => {
+    if (e.ctrlKey && e.code === 'F10') {
+      e.preventDefault();
+      e.stopImmediatePropagation();
+      if (!e.repeat) handKeysToPage();
+    } else if (!gameFocused()) {
+      // The page's own: Tab between its controls, Enter or Space on a button.
+      e.stopImmediatePropagation();
+    }
+  }, true);
+  function handKeysToPage() {
+    pageKeys = true;
+    if (small.matches) openMenu(true);
+    (small.matches ? menu : document.getElementById('fullscreen')).focus();
+    say('The keys are the page\'s: Tab reaches its buttons; the screen (a click, or Tab to it) takes them back.');
+  }
+  for (const el of [canvas, ime]) el.addEventListener('focus', () => {
+    if (!pageKeys) return;
+    pageKeys = false;
+    say('The keys are the game\'s (Ctrl+F10 hands them to the page).');
+  });
+  canvas.addEventListener('mousedown', () => {
+    pageKeys = false;
+    setTimeout(focusGame, 0);
+  });
   let composed = null;
   function typeText(text) {
     if (!running || !text) return;
@@ -71,12 +143,209 @@
       ime.value = '';
     }
   });
-  // The page's buttons never keep the keyboard from the machine.
-  for (const b of document.querySelectorAll('header button, header select'))
-    b.addEventListener(b.tagName === 'SELECT' ? 'change' : 'click', () => {
+  ime.addEventListener('blur', () => {
+    if (typing) setTyping(false);
+  });
+  // The page's buttons, used with the pointer, never keep the keyboard from the machine.
+  for (const b of document.querySelectorAll('#tools button, #tools select'))
+    b.addEventListener(b.tagName === 'SELECT' ? 'change' : 'click', (e) => {
+      if (small.matches && b.tagName !== 'SELECT') openMenu(false);
+      if (pageKeys && e.detail === 0) return;
+      pageKeys = false;
       b.blur();
-      focusIme();
+      focusGame();
     });
+
+  // ---- touch: a finger is the mouse ----
+  // A tap clicks where the finger is; a finger slid drags with the left button; a long
+  // press, or a tap of two fingers, is the right button. The pointer goes to the finger
+  // first: the press follows once the game's pointer is there (the machine sees to it).
+  const LONG_MS = 500, SLOP_PX = 10, TWO_FINGER_MS = 400;
+  let finger = null;
+  function atScreen(t) {
+    const r = canvas.getBoundingClientRect();
+    return [Math.floor(((t.clientX - r.left) * W) / r.width), Math.floor(((t.clientY - r.top) * H) / r.height)];
+  }
+  function touchOut(kind, xy, button) {
+    if (running) Module._tx_web_touch(kind, xy[0], xy[1], button);
+  }
+  function rightClick(xy) {
+    touchOut(2, xy, 2);
+    touchOut(3, xy, 2);
+  }
+  function ownTouch(e) {
+    e.preventDefault();
+    startAudio();
+    if (!typing) focusGame();
+  }
+  stage.addEventListener('touchstart', (e) => {
+    ownTouch(e);
+    const t = e.changedTouches[0];
+    if (!finger) {
+      const xy = atScreen(t);
+      finger = { id: t.identifier, x: t.clientX, y: t.clientY, xy, at: Date.now(), pressed: false, done: false,
+                 two: false, timer: 0 };
+      const f = finger;
+      touchOut(0, xy, 0);
+      f.timer = setTimeout(() => {
+        if (finger !== f || f.pressed || f.two) return;
+        f.done = true;
+        rightClick(f.xy);
+      }, LONG_MS);
+    } else if (!finger.pressed && !finger.done && Date.now() - finger.at < TWO_FINGER_MS) {
+      finger.two = true;
+      clearTimeout(finger.timer);
+    }
+  }, { passive: false });
+  stage.addEventListener('touchmove', (e) => {
+    ownTouch(e);
+    if (!finger || finger.done || finger.two) return;
+    const t = Array.from(e.changedTouches).find((c) => c.identifier === finger.id);
+    if (!t) return;
+    if (!finger.pressed) {
+      if (Math.hypot(t.clientX - finger.x, t.clientY - finger.y) < SLOP_PX) return;
+      clearTimeout(finger.timer);
+      finger.pressed = true;
+      touchOut(2, finger.xy, 0);
+    }
+    finger.xy = atScreen(t);
+    touchOut(1, finger.xy, 0);
+  }, { passive: false });
+  function touchEnds(e) {
+    ownTouch(e);
+    if (!finger) return;
+    const ended = Array.from(e.changedTouches).some((c) => c.identifier === finger.id);
+    if (e.touches.length && !ended) return;
+    if (e.touches.length && finger.two) return;  // the right button once both are off
+    const f = finger;
+    finger = null;
+    clearTimeout(f.timer);
+    if (f.done) return;
+    if (f.two) rightClick(f.xy);
+    else if (f.pressed) touchOut(3, f.xy, 0);
+    else if (e.type === 'touchend') {
+      touchOut(2, f.xy, 0);
+      touchOut(3, f.xy, 0);
+    }
+  }
+  stage.addEventListener('touchend', touchEnds, { passive: false });
+  stage.addEventListener('touchcancel', touchEnds, { passive: false });
+  // Safari's pinch.
+  stage.addEventListener('gesturestart', (e) => e.preventDefault());
+
+  // ---- the key strip: the PC-98's keys a touch screen lacks ----
+  const strip = document.getElementById('keys');
+  const keysToggle = document.getElementById('keys-toggle');
+  const STRIP = [
+    ['ESC', 'ESC', 0x00], ['f·1', 'f·1', 0x62], ['f·2', 'f·2', 0x63], ['f·3', 'f·3', 0x64], ['f·4', 'f·4', 0x65],
+    ['f·5', 'f·5', 0x66], ['f·6', 'f·6', 0x67], ['f·7', 'f·7', 0x68], ['f·8', 'f·8', 0x69], ['f·9', 'f·9', 0x6a],
+    ['f·10', 'f·10', 0x6b], ['HELP', 'HELP', 0x3f], ['R.UP', 'ROLL UP', 0x36], ['R.DN', 'ROLL DOWN', 0x37],
+    ['BS', 'BS', 0x0e], ['DEL', 'DEL', 0x39], ['SHIFT', 'SHIFT', 'shift'], ['←', 'left', 0x3b], ['↑', 'up', 0x3a],
+    ['↓', 'down', 0x3d], ['→', 'right', 0x3c], ['RET', 'RETURN', 0x1c], ['⌨', 'type', 'type'],
+    ['✕', 'hide the keys', 'hide'],
+  ];
+  const SHIFT = 0x70, REPEAT_DELAY_MS = 500, REPEAT_EVERY_MS = 50;
+  let shiftLatched = false, shiftButton = null;
+  function keyOut(scan, down, repeat) {
+    if (running) Module._tx_web_key(scan, down ? 1 : 0, repeat ? 1 : 0);
+  }
+  function latchShift(on) {
+    shiftLatched = on;
+    shiftButton.classList.toggle('latched', on);
+    shiftButton.setAttribute('aria-pressed', String(on));
+  }
+  function setTyping(on) {
+    typing = on;
+    strip.querySelector('[data-key="type"]').setAttribute('aria-pressed', String(on));
+    if (on) focusIme();
+    else if (document.activeElement === ime) ime.blur();
+  }
+  function showKeys(on, remember) {
+    strip.hidden = !on;
+    keysToggle.setAttribute('aria-pressed', String(on));
+    if (remember) {
+      try {
+        localStorage.setItem('tesserix.keys', on ? '1' : '0');
+      } catch (e) {
+        // No storage: the choice lasts this visit.
+      }
+    }
+    fit();
+  }
+  for (const [label, name, what] of STRIP) {
+    const b = document.createElement('button');
+    b.type = 'button';
+    b.textContent = label;
+    b.dataset.key = typeof what === 'number' ? name : what;
+    b.setAttribute('aria-label', name);
+    b.tabIndex = -1;
+    strip.appendChild(b);
+    if (what === 'shift') {
+      shiftButton = b;
+      b.setAttribute('aria-pressed', 'false');
+      b.addEventListener('click', () => latchShift(!shiftLatched));
+      continue;
+    }
+    if (what === 'type') {
+      b.setAttribute('aria-pressed', 'false');
+      // Focus in the same gesture, or the device's keyboard stays closed.
+      b.addEventListener('pointerdown', (e) => e.preventDefault());
+      b.addEventListener('click', () => setTyping(!typing));
+      continue;
+    }
+    if (what === 'hide') {
+      b.addEventListener('click', () => showKeys(false, true));
+      continue;
+    }
+    // Held, a key repeats as a keyboard's does; SHIFT latched goes down with it.
+    let timer = 0, held = false, shifted = false;
+    const press = (e) => {
+      e.preventDefault();
+      if (held) return;
+      held = true;
+      b.classList.add('down');
+      startAudio();
+      if (b.setPointerCapture && e.pointerId !== undefined) b.setPointerCapture(e.pointerId);
+      shifted = shiftLatched;
+      if (shifted) keyOut(SHIFT, true, false);
+      keyOut(what, true, false);
+      timer = setTimeout(function again() {
+        keyOut(what, true, true);
+        timer = setTimeout(again, REPEAT_EVERY_MS);
+      }, REPEAT_DELAY_MS);
+    };
+    const release = () => {
+      if (!held) return;
+      held = false;
+      clearTimeout(timer);
+      b.classList.remove('down');
+      keyOut(what, false, false);
+      if (shifted) {
+        keyOut(SHIFT, false, false);
+        latchShift(false);
+      }
+    };
+    b.addEventListener('pointerdown', press);
+    b.addEventListener('pointerup', release);
+    b.addEventListener('pointercancel', release);
+    b.addEventListener('lostpointercapture', release);
+    // Enter or Space on the button (the keys handed to the page): one press.
+    b.addEventListener('click', (e) => {
+      if (e.detail !== 0) return;
+      keyOut(what, true, false);
+      keyOut(what, false, false);
+    });
+  }
+  keysToggle.addEventListener('click', () => showKeys(strip.hidden, true));
+  {
+    let stored = null;
+    try {
+      stored = localStorage.getItem('tesserix.keys');
+    } catch (e) {
+      // No storage: the default.
+    }
+    showKeys(stored === null ? coarse.matches : stored === '1', false);
+  }
 
   function stamp() {
     const d = new Date(), p = (n) => String(n).padStart(2, '0');
@@ -190,6 +459,7 @@
     say('Written to drive A: ' + TxZip.summary(files.map((f) => f.name)));
   }
 
+  let lastPuzzle = '';
   async function importPicture(file) {
     let bitmap;
     const size = TxZip.pictureSize(new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer()));
@@ -234,7 +504,8 @@
     }
     if (answer.startsWith('made ')) {
       await syncDrive();
-      say(file.name + ': ' + answer + ' on drive A (a new game lists it).');
+      lastPuzzle = answer.slice(5);
+      say(file.name + ': ' + answer + ' on drive A: a new game (f·1) lists it.');
     } else {
       say(file.name + ': ' + answer, true);
     }
@@ -266,6 +537,15 @@
     if (!running) return;
     download(new Blob([TxZip.writeZip(driveFiles())], { type: 'application/zip' }), 'tesserix-drive-A.zip');
   });
+  // A phone cannot drop a file: its photo picker, or its camera, does the same.
+  for (const [button, input] of [['photo', 'photo-file'], ['camera', 'camera-file']]) {
+    const file = document.getElementById(input);
+    document.getElementById(button).addEventListener('click', () => file.click());
+    file.addEventListener('change', () => {
+      if (running && file.files.length) dropped(Array.from(file.files));
+      file.value = '';
+    });
+  }
   const uploadFile = document.getElementById('upload-file');
   document.getElementById('upload').addEventListener('click', () => uploadFile.click());
   uploadFile.addEventListener('change', () => {
@@ -300,6 +580,30 @@
     txLockChanged(locked) {
       say(locked ? 'The mouse is held by the game: Esc lets it go.' : '');
     },
+    onAbort(what) {
+      fail('The game stopped on an error.', 'Reload the page to start it again. (' + what + ')');
+    },
+    // The program's own fetch, so that a file that cannot be had is said plainly.
+    instantiateWasm(imports, done) {
+      (async () => {
+        let answer;
+        try {
+          answer = await fetch('tesserix.wasm', { credentials: 'same-origin' });
+        } catch (e) {
+          throw new Error('tesserix.wasm could not be loaded: the network failed (' + e.message + ').');
+        }
+        if (!answer.ok) throw new Error(`tesserix.wasm could not be loaded: the server answered ${answer.status} ${answer.statusText}.`);
+        const bytes = await answer.arrayBuffer();
+        let made;
+        try {
+          made = await WebAssembly.instantiate(bytes, imports);
+        } catch (e) {
+          throw new Error('tesserix.wasm is damaged or from another build (' + e.message + ').');
+        }
+        done(made.instance, made.module);
+      })().catch((e) => fail(e.message, 'Reload the page. If it happens again, the site is missing the file or has half of a new build: reload once it is complete.'));
+      return {};
+    },
     txStopped(code, why) {
       running = false;
       stopped = { code, why };
@@ -308,12 +612,64 @@
       document.body.dataset.state = 'stopped';
     },
     onRuntimeInitialized() {
-      start().catch((e) => {
-        say('Tesserix could not start: ' + e.message, true);
-        document.body.dataset.state = 'failed';
-      });
+      start().catch((e) => fail('Tesserix could not start: ' + e.message, 'Reload the page to try again.'));
+      keepOffline();
     },
   });
+
+  // ---- what stops the page, said where the screen would be ----
+  const message = document.getElementById('message');
+  function fail(what, todo) {
+    if (document.body.dataset.state === 'failed') return;
+    running = false;
+    document.body.dataset.state = 'failed';
+    message.textContent = '';
+    const head = document.createElement('strong');
+    head.textContent = what;
+    const p = document.createElement('span');
+    p.textContent = todo;
+    message.append(head, p);
+    message.hidden = false;
+    say(what, true);
+  }
+
+  function load() {
+    if (location.protocol === 'file:') {
+      return fail('This page was opened as a file.',
+                  'A browser keeps no storage and no offline copy for a page opened from a file, so the game cannot ' +
+                  'start. Serve the folder over http (make serve-web) and open http://127.0.0.1:8000/.');
+    }
+    if (typeof WebAssembly !== 'object' || typeof WebAssembly.instantiate !== 'function') {
+      return fail('This browser runs no WebAssembly.',
+                  'The game is WebAssembly: open the page in a browser that runs it (every current one does), or ' +
+                  'turn WebAssembly back on in this one\'s settings.');
+    }
+    const s = document.createElement('script');
+    s.src = 'tesserix.js';
+    s.onerror = () => fail('tesserix.js could not be loaded.',
+                           'Reload the page. If it happens again, the site is missing the file.');
+    document.body.appendChild(s);
+  }
+
+  // ---- installed and offline: the service worker keeps this build's files ----
+  let worker = null;
+  function keepOffline() {
+    if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
+    worker = navigator.serviceWorker.register('sw.js').then((reg) => {
+      // A new build's worker takes over once this page has all it needs of the old one;
+      // the next visit runs the new build.
+      const take = (w) => w && w.postMessage('take-over');
+      take(reg.waiting);
+      reg.addEventListener('updatefound', () => {
+        const w = reg.installing;
+        if (w) w.addEventListener('statechange', () => w.state === 'installed' && take(w));
+      });
+      return reg;
+    }).catch((e) => {
+      console.warn('tesserix: no offline copy: ' + e.message);
+      return null;
+    });
+  }
 
   function mountStored() {
     const FS = Module.FS;
@@ -356,9 +712,11 @@
     }
     running = true;
     document.body.dataset.state = 'running';
-    if (driveDir === STORED + '/A') say('Drive A is kept in this browser. Click the screen or press a key for sound.');
-    focusIme();
-    Module.callMain(args);
+    if (driveDir === STORED + '/A')
+      say(coarse.matches ? 'Drive A is kept in this browser. ☰ opens the menu.'
+                         : 'Drive A is kept in this browser. Click the screen or press a key for sound.');
+    focusGame();
+    Module.callMain(args.concat('--language', languageChoice.value));
   }
 
   // For the page's tests and the curious: the text screen, and the drive's save.
@@ -370,5 +728,14 @@
     audioState: () => (audio ? audio.state : 'not started'),
     soundsQueued: () => soundsQueued,
     idlePolls: () => (running ? Module._tx_web_idle_polls() : -1),
+    lastPuzzle: () => lastPuzzle,
+    // Resolves once this build's files are kept for offline use (false: they are not).
+    offlineReady: async () => {
+      const reg = worker && (await worker);
+      if (!reg) return false;
+      await navigator.serviceWorker.ready;
+      return !!(await caches.keys()).length && !!reg.active;
+    },
   };
+  load();
 })();

@@ -7,6 +7,7 @@
 
 #include "host/runner/script-player.h"
 #include "host/runner/trace-log.h"
+#include "host/shared/key-names.h"
 #include "host/web/web-keys.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
@@ -20,6 +21,9 @@ constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
 constexpr const char* kCanvas = "#screen";
 // Machine time may run this far ahead of the page's clock before the program sleeps.
 constexpr uint64_t kSleepAfterUs = 10'000;
+constexpr uint64_t kQuietSleepAfterUs = 40'000;
+constexpr uint64_t kQuietLongestSleepUs = 50'000;
+constexpr uint64_t kWakeAheadUs = 64'000;
 // However busy the program, the page gets its turn this often (events, painting).
 constexpr uint64_t kYieldEveryUs = 16'000;
 constexpr uint64_t kFrameUs = 16'667;
@@ -28,6 +32,32 @@ constexpr uint64_t kHiddenSleepUs = 100'000;
 // A program that sets the pointer this often holds it in place (the play's MOVE mode).
 constexpr uint64_t kPinWindowUs = 150'000;
 constexpr int kPinCalls = 3;
+// A finger's press waits this long after the pointer reached it, and for the pointer at
+// most this long.
+constexpr uint64_t kTouchDwellUs = 60'000;
+constexpr uint64_t kTouchWaitUs = 1'000'000;
+
+// A sleep of `ms` that the page's input ends early (Module.txWake): 1 when it did.
+EM_JS(int, tx_web_sleep, (int ms), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    var done = false;
+    var timer = 0;
+    function end(input) {
+      if (done) return;
+      done = true;
+      clearTimeout(timer);
+      Module.txWake = null;
+      wakeUp(input);
+    }
+    timer = setTimeout(function() { end(0); }, ms);
+    // Called while an event is handled: the program wakes once that is over.
+    Module.txWake = function() { Promise.resolve().then(function() { end(1); }); };
+  });
+});
+
+void wakeProgram() {
+  EM_ASM({ if (Module.txWake) Module.txWake(); });
+}
 
 struct CanvasRect {
   double left, top, width, height;
@@ -110,6 +140,7 @@ EM_BOOL WebHost::keyCallback(int type, const EmscriptenKeyboardEvent* e, void* s
   const size_t n = std::strlen(e->key);
   if (n == 1 && e->key[0] >= 0x20 && e->key[0] < 0x7F) ev.text = e->key;
   h->events_.push_back(std::move(ev));
+  wakeProgram();
   return EM_TRUE;
 }
 
@@ -147,6 +178,7 @@ EM_BOOL WebHost::mouseCallback(int type, const EmscriptenMouseEvent* e, void* se
     }
   }
   h->events_.push_back(ev);
+  if (ev.kind == Event::Button || h->seamless()) wakeProgram();
   return ev.kind == Event::Button ? EM_TRUE : EM_FALSE;
 }
 
@@ -182,6 +214,7 @@ void WebHost::onPoll(bool idle) {
   if (!m_) return;
   if (idle) ++idlePolls_;
   takeEvents();
+  typeWaitingText(idle);
   if (player_) player_->onPoll(idle);
   if (steering()) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
@@ -230,12 +263,59 @@ void WebHost::typeText(std::string utf8) {
   ev.kind = Event::Text;
   ev.text = std::move(utf8);
   events_.push_back(std::move(ev));
+  wakeProgram();
 }
 
-void WebHost::onText(const Event& e) { host::typeComposed(m_->keyboard, e.text); }
+void WebHost::touch(int kind, int x, int y, int button) {
+  Event ev;
+  ev.kind = kind <= 1 ? Event::Motion : Event::Button;
+  ev.touch = true;
+  ev.inside = true;
+  ev.down = kind == 0 || kind == 2;
+  ev.button = button;
+  ev.x = std::clamp(x, 0, kW - 1);
+  ev.y = std::clamp(y, 0, kH - 1);
+  events_.push_back(ev);
+  wakeProgram();
+}
+
+void WebHost::pageKey(uint8_t scan, bool down, bool repeat) {
+  Event ev;
+  ev.kind = Event::Key;
+  ev.scan = scan;
+  ev.down = down;
+  ev.repeat = repeat;
+  events_.push_back(ev);
+  wakeProgram();
+}
+
+void WebHost::onText(const Event& e) {
+  std::string_view rest = e.text;
+  while (!rest.empty()) {
+    size_t n = 1;
+    while (n < rest.size() && (static_cast<unsigned char>(rest[n]) & 0xC0) == 0x80) ++n;
+    text_.emplace_back(rest.substr(0, n));
+    rest.remove_prefix(n);
+  }
+}
+
+void WebHost::typeWaitingText(bool idle) {
+  // One character at a time, each once the program waits with its buffer empty: a field
+  // that reads a key and then clears the buffer takes them all. A device's own keyboard
+  // sends its letters as text too: each goes in with the PC-98 key that types it, as a
+  // desktop key's does; the rest as Shift-JIS.
+  if (text_.empty() || !idle || m_->keyboard.hasKey()) return;
+  const std::string ch = std::move(text_.front());
+  text_.pop_front();
+  if (auto stroke = ch.size() == 1 ? host::keyForChar(ch[0]) : std::nullopt)
+    m_->keyboard.typeByte(uint8_t(ch[0]), stroke->scan);
+  else
+    host::typeComposed(m_->keyboard, ch);
+}
 
 void WebHost::onMotion(const Event& e) {
   if (!mouseAttached()) return;
+  if (e.touch) return onTouchMotion(e);
   if (locked_) {
     if (e.dx || e.dy) m_->mouseFeed.move(e.dx, e.dy);
   } else if (seamless() && e.inside) {
@@ -244,14 +324,71 @@ void WebHost::onMotion(const Event& e) {
   }
 }
 
+void WebHost::onTouchMotion(const Event& e) {
+  if (touchPressing_ && !e.down) {
+    touchDeferred_ = e;
+    return;
+  }
+  const int dx = e.x - touchX_, dy = e.y - touchY_;
+  touchX_ = e.x;
+  touchY_ = e.y;
+  // The program holding its pointer in one place pass after pass (MOVE mode), not one
+  // that only set it lately (a menu opening): a burst of sets is no hold for a finger.
+  const bool held = pointer_.held(m_->clock.now());
+  if (seamless() && !held) {
+    hostMouseSeen_ = true;
+    pointer_.setTarget({e.x, e.y});
+  } else if (e.down) {
+    // A finger put down where the program holds the pointer moves nothing yet.
+  } else if (seamless()) {
+    // Held by the program (MOVE mode): the finger's move, as the window's pointer moves.
+    const host::ScreenPoint at = pointer_.target();
+    pointer_.follow(*m_, {std::clamp(at.x + dx, 0, kW - 1), std::clamp(at.y + dy, 0, kH - 1)});
+  } else if (dx || dy) {
+    m_->mouseFeed.move(dx, dy);
+  }
+}
+
 void WebHost::onButton(const Event& e) {
   if (!mouseAttached()) return;
-  if (seamless() && e.inside && !e.keepPlace) {
+  if (e.touch && pointer_.held(m_->clock.now())) {
+    // Pressed where the program holds the pointer.
+  } else if (seamless() && e.inside && !e.keepPlace) {
     hostMouseSeen_ = true;
     pointer_.setTarget({e.x, e.y});
   }
-  if (e.button == 0 || e.button == 2) input_.button(e.button == 0, e.down, m_->clock.now());
+  if (e.button != 0 && e.button != 2) return feedButtons();
+  if (e.touch) {
+    touchButtons_.push_back({e.button == 0, e.down, m_->clock.now()});
+    if (e.down) touchPressing_ = true;
+  } else {
+    input_.button(e.button == 0, e.down, m_->clock.now());
+  }
   feedButtons();
+}
+
+void WebHost::feedButtons() {
+  const uint64_t now = m_->clock.now();
+  const bool ready = !steering() || pointer_.settled();
+  if (!ready) unsettledAtUs_ = now;
+  // A finger arrives with its press: the program is to see its pointer there first, as it
+  // would a mouse's that came to rest before the click.
+  while (!touchButtons_.empty()) {
+    const TouchButton& t = touchButtons_.front();
+    const bool there = ready && now - unsettledAtUs_ >= kTouchDwellUs;
+    if (t.down && !there && now - t.atUs < kTouchWaitUs) break;
+    input_.button(t.left, t.down, now);
+    touchButtons_.pop_front();
+  }
+  input_.feedButtons(*m_, ready);
+  if (touchPressing_ && input_.anyButtonDown() && (m_->mouseFeed.left || m_->mouseFeed.right)) {
+    touchPressing_ = false;
+    if (touchDeferred_) {
+      const Event moved = *touchDeferred_;
+      touchDeferred_.reset();
+      onTouchMotion(moved);
+    }
+  }
 }
 
 void WebHost::onLockChange(bool locked) {
@@ -261,9 +398,12 @@ void WebHost::onLockChange(bool locked) {
   EM_ASM({ if (Module.txLockChanged) Module.txLockChanged($0); }, locked);
 }
 
-void WebHost::feedButtons() { input_.feedButtons(*m_, !steering() || pointer_.settled()); }
 
 void WebHost::releaseInputs() {
+  touchPressing_ = false;
+  touchDeferred_.reset();
+  touchButtons_.clear();
+  text_.clear();
   if (m_) input_.releaseAll(*m_);
 }
 
@@ -297,10 +437,12 @@ void WebHost::pace() {
   for (;;) {
     const uint64_t host = hostUs();
     const auto [ahead, soundUpToUs, nowUs] = pace_.step(host, mach);
-    (void)nowUs;
     audio_->pump(m, soundUpToUs);
     presentIfDue(false);
-    if (ahead < kSleepAfterUs && !sleeping) {
+    // With the beeper quiet the program runs further ahead and sleeps longer, as the
+    // window does; any input ends the sleep.
+    const bool quiet = m.beeper.busyUntil() <= nowUs;
+    if (ahead < (quiet ? kQuietSleepAfterUs : kSleepAfterUs) && !sleeping) {
       // Behind or nearly level: run on, but never keep the page from its turn.
       if (host - yieldedAtUs_ >= kYieldEveryUs) {
         yieldedAtUs_ = host;
@@ -311,10 +453,12 @@ void WebHost::pace() {
     }
     sleeping = true;
     if (ahead < 1000) return;
-    uint64_t waitUs = hidden_ ? kHiddenSleepUs : std::min<uint64_t>(ahead, 10'000);
-    emscripten_sleep(unsigned(waitUs / 1000));
+    uint64_t waitUs = hidden_ ? kHiddenSleepUs : std::min<uint64_t>(ahead, quiet ? kQuietLongestSleepUs : 10'000);
+    const bool input = tx_web_sleep(int(waitUs / 1000)) != 0;
     yieldedAtUs_ = hostUs();
     takeEvents();
+    // Input is taken at once, a little ahead of the page's clock; later sleeps make up.
+    if (input && ahead <= kWakeAheadUs) return;
   }
 }
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,13 @@ class WebHost : public machine::HostLink {
 
   // Text the player composed with an input method (the page's script hands it over).
   void typeText(std::string utf8);
+  // A finger on the screen, at (x, y) of the 640x400 screen: placed there (kind 0), moved
+  // there (1), pressing (2) or letting go of (3) a button (0 left, 2 right). Touch never
+  // locks the pointer; where the program holds its pointer the finger's moves go in as
+  // motion.
+  void touch(int kind, int x, int y, int button);
+  // A PC-98 key from the page's own keys.
+  void pageKey(uint8_t scan, bool down, bool repeat);
 
   void onPoll(bool idle) override;
   void onTrace(uint64_t ms, const std::string& line) override;
@@ -60,6 +68,7 @@ class WebHost : public machine::HostLink {
     int dx = 0, dy = 0;
     bool inside = false;
     bool keepPlace = false;  // Button: pressed where the program holds the pointer
+    bool touch = false;      // Motion, Button: a finger; Motion with down: placed, not moved
     int button = 0;
   };
 
@@ -77,6 +86,8 @@ class WebHost : public machine::HostLink {
   void onText(const Event& e);
   void onMotion(const Event& e);
   void onButton(const Event& e);
+  void onTouchMotion(const Event& e);
+  void typeWaitingText(bool idle);
   void onLockChange(bool locked);
 
   bool mouseAttached() const;
@@ -112,6 +123,18 @@ class WebHost : public machine::HostLink {
 
   host::SeamlessPointer pointer_;
   bool hostMouseSeen_ = false;
+  int touchX_ = 0, touchY_ = 0;  // the finger's last place
+  // A finger's press not yet shown to the mouse: its moves wait for it, or the press would
+  // land where the finger has slid to.
+  bool touchPressing_ = false;
+  std::optional<Event> touchDeferred_;
+  uint64_t unsettledAtUs_ = 0;  // machine time the pointer was last on its way
+  struct TouchButton {
+    bool left, down;
+    uint64_t atUs;
+  };
+  std::deque<TouchButton> touchButtons_;  // a finger's presses, waiting for the pointer
+  std::deque<std::string> text_;            // typed text, a character at a time
   bool locked_ = false;
   bool lockAsked_ = false;
   std::deque<uint64_t> pinTimes_;  // machine times the program set the pointer, lately

@@ -1,11 +1,13 @@
 #pragma once
 #include <cstdint>
 
+#include "msdos/sjis-bytes.h"
+
 namespace tx::machine {
 
 // Shift-JIS <-> JIS X 0208 code arithmetic and the text VRAM word of a character.
-constexpr bool isSjisLead(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-constexpr bool isSjisTrail(uint8_t b) { return b >= 0x40 && b <= 0xFC && b != 0x7F; }
+using msdos::isSjisLead;
+using msdos::isSjisTrail;
 
 // JIS code (row << 8 | cell, each 21h..7Eh) of a two-byte Shift-JIS code.
 constexpr uint16_t sjisToJis(uint16_t sjis) {

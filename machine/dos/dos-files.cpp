@@ -4,22 +4,18 @@
 
 #include "machine/dos/dos-impl.h"
 #include "machine/machine.h"
+#include "msdos/date-time.h"
 
 namespace tx::machine {
 
 namespace {
 
 constexpr uint8_t kReadOnly = 0x01, kVolume = 0x08, kDirectory = 0x10, kArchive = 0x20;
-// The date a built-in program shows in a listing: 1994-01-01 12:00.
-constexpr uint16_t kProgramDate = ((1994 - 1980) << 9) | (1 << 5) | 1;
-constexpr uint16_t kProgramTime = 12 << 11;
+// The date a built-in program shows in a listing.
+const msdos::PackedDateTime kProgramStamp = msdos::pack({1994, 1, 1, 12, 0, 0});
 
-uint16_t packDate(const Dos::DateTime& t) {
-  int y = std::clamp(t.year, 1980, 2107);
-  return uint16_t(((y - 1980) << 9) | (t.month << 5) | t.day);
-}
-uint16_t packTime(const Dos::DateTime& t) {
-  return uint16_t((t.hour << 11) | (t.minute << 5) | (t.second / 2));
+msdos::PackedDateTime packed(const Dos::DateTime& t) {
+  return msdos::pack({t.year, t.month, t.day, t.hour, t.minute, t.second});
 }
 
 DosError refusalError(dosname::Refusal r, DosError nameError) {
@@ -53,32 +49,24 @@ DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) 
   }
   kept.version = 0;
   kept.seen = seen;
-  kept.twins = false;
   kept.entries.clear();
   std::vector<HostFiles::Entry> found;
   if (DosError e = host.list(folder, found); e != DosError::None) return e;
   std::map<std::string, DirEntry> byName;
-  for (auto& f : found) {
-    auto name = dosname::fromHost(f.hostName);
-    if (!name) continue;  // not a DOS name: DOS cannot see it
-    DirEntry e{*name, f.hostName, uint32_t(std::min<uint64_t>(f.size, UINT32_MAX)),
-               uint8_t(kArchive | (f.readOnly ? kReadOnly : 0)), f.date, f.time};
-    auto it = byName.find(*name);
-    if (it == byName.end()) {
-      byName.emplace(*name, std::move(e));
-      continue;
-    }
-    // Two host files that differ only in case: the upper-case one, else the first by
-    // byte order, so the choice never depends on the order of the folder.
-    kept.twins = true;
-    const std::string& have = it->second.hostName;
-    bool better = have != *name && (e.hostName == *name || e.hostName < have);
-    if (better) it->second = std::move(e);
+  std::vector<std::string> hostNames;
+  for (const auto& f : found) hostNames.push_back(f.hostName);
+  const dosname::HostNaming naming = dosname::nameHostFiles(hostNames);
+  for (const auto& s : naming.shown) {
+    const HostFiles::Entry& f = found[s.file];
+    const bool readOnly = f.readOnly || s.shared;
+    byName.emplace(s.dosName, DirEntry{s.dosName, f.hostName, uint32_t(std::min<uint64_t>(f.size, UINT32_MAX)),
+                                       uint8_t(kArchive | (readOnly ? kReadOnly : 0)), f.date, f.time, s.shared});
   }
+  traceUnshown(drive, hostNames, naming);
   if (drive == 0) {
     for (const auto* p : m.programs.all()) {
       std::string name = dosname::upper(p->name);
-      byName[name] = DirEntry{name, "", p->fileSize, kReadOnly, kProgramDate, kProgramTime};
+      byName[name] = DirEntry{name, "", p->fileSize, kReadOnly, kProgramStamp.date, kProgramStamp.time};
     }
   }
   kept.entries.reserve(byName.size());
@@ -94,12 +82,19 @@ bool Dos::Impl::mendListing(uint8_t drive, Listing& kept, const std::vector<std:
   const auto& folder = drives[drive].folder;
   for (const std::string& hostName : changed) {
     auto name = dosname::fromHost(hostName);
-    if (!name) continue;  // not a DOS name: DOS cannot see it
+    if (!name) {  // a file DOS cannot see: told in the trace as a new reading would tell it
+      HostFiles::Entry now;
+      if (host.entry(folder, hostName, now) == DosError::None)
+        traceUnshown(drive, {hostName}, dosname::nameHostFiles({hostName}));
+      continue;
+    }
     auto it = std::lower_bound(kept.entries.begin(), kept.entries.end(), *name,
                                [](const DirEntry& e, const std::string& n) { return e.name < n; });
     const bool listed = it != kept.entries.end() && it->name == *name;
     if (listed && it->hostName.empty()) continue;  // a built-in program stands above any file
-    if (kept.twins || (listed && it->hostName != hostName)) return false;
+    // A name several host files share, or another host file for a listed name: which one
+    // shows, and whether it is read-only, is for a new reading to settle.
+    if (listed && (it->shared || it->hostName != hostName)) return false;
     HostFiles::Entry now;
     if (host.entry(folder, hostName, now) != DosError::None) {
       if (listed) kept.entries.erase(it);
@@ -122,14 +117,28 @@ bool Dos::Impl::lookAgain(uint8_t drive, DirEntry& entry) const {
   HostFiles::Entry now;
   if (host.entry(drives[drive].folder, entry.hostName, now) != DosError::None) {
     kept.version = 0;  // the listing holds a file that is gone: read it anew next time
-    return false;
+    // A shared name stays refused until that reading: another host file still bears it.
+    return entry.shared;
   }
   entry.size = uint32_t(std::min<uint64_t>(now.size, UINT32_MAX));
-  entry.attributes = uint8_t(kArchive | (now.readOnly ? kReadOnly : 0));
+  entry.attributes = uint8_t(kArchive | (now.readOnly || entry.shared ? kReadOnly : 0));
   entry.date = now.date;
   entry.time = now.time;
   if (listed) *it = entry;
   return true;
+}
+
+// Each host file the drive cannot show is told once a run, so a player who misses one
+// finds it named in the trace.
+void Dos::Impl::traceUnshown(uint8_t drive, const std::vector<std::string>& hostNames,
+                             const dosname::HostNaming& naming) const {
+  for (const auto& u : naming.unshown) {
+    const std::string& name = hostNames[u.file];
+    // Hidden on the host too; among them the drive's marker and our work files.
+    if (name[0] == '.') continue;
+    std::string line = std::string("unshown ") + char('A' + drive) + ": " + dosname::quotedHostName(name) + " (" + u.why + ")";
+    if (toldUnshown.insert(line).second) m.trace(line);
+  }
 }
 
 DosError Dos::Impl::resolve(std::string_view text, DosError nameError, Resolved& out) const {
@@ -166,6 +175,20 @@ DosResult<uint16_t> Dos::Impl::addHandle(Handle h) {
   return {0, DosError::TooManyOpenFiles};
 }
 
+DosResult<uint16_t> Dos::Impl::addFileHandle(HostFile file, uint8_t drive, std::string name, uint8_t mode,
+                                             bool created, std::optional<std::string> replaces) {
+  Handle h;
+  h.kind = HandleKind::File;
+  h.file = std::move(file);
+  h.drive = drive;
+  h.name = std::move(name);
+  h.mode = mode;
+  h.owner = psp;
+  h.written = created;
+  h.replaces = std::move(replaces);
+  return addHandle(std::move(h));
+}
+
 Dos::Impl::Handle* Dos::Impl::fileHandle(uint16_t h) {
   if (h >= kHandles || handles[h].kind == HandleKind::Free) return nullptr;
   return &handles[h];
@@ -183,20 +206,13 @@ DosResult<uint16_t> Dos::create(std::string_view name, uint16_t attributes) {
   if (attributes & (kVolume | kDirectory)) return {0, DosError::AccessDenied};
   if (r.entry && (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)))
     return {0, DosError::AccessDenied};
-  std::string hostName = r.entry ? r.entry->hostName : r.name;
+  const auto hostName = r.entry ? std::optional(r.entry->hostName) : dosname::hostNameFor(r.name);
+  if (!hostName) return {0, DosError::PathNotFound};
   HostFile f;
   ++impl_->changes;  // an open handle of the same file may be cut short
-  if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
+  if (DosError e = impl_->host.create(impl_->drives[r.drive].folder, *hostName, f); e != DosError::None)
     return {0, e};
-  Impl::Handle h;
-  h.kind = Impl::HandleKind::File;
-  h.file = std::move(f);
-  h.drive = r.drive;
-  h.name = r.name;
-  h.mode = 2;
-  h.owner = impl_->psp;
-  h.written = true;
-  return impl_->addHandle(std::move(h));
+  return impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true);
 }
 
 DosResult<uint16_t> Dos::open(std::string_view name, uint8_t mode) {
@@ -212,14 +228,7 @@ DosResult<uint16_t> Dos::open(std::string_view name, uint8_t mode) {
   if (DosError e = impl_->host.open(impl_->drives[r.drive].folder, r.entry->hostName, access != 0, f);
       e != DosError::None)
     return {0, e};
-  Impl::Handle h;
-  h.kind = Impl::HandleKind::File;
-  h.file = std::move(f);
-  h.drive = r.drive;
-  h.name = r.name;
-  h.mode = access;
-  h.owner = impl_->psp;
-  return impl_->addHandle(std::move(h));
+  return impl_->addFileHandle(std::move(f), r.drive, r.name, access, false);
 }
 
 DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
@@ -227,29 +236,21 @@ DosResult<uint16_t> Dos::createReplacement(std::string_view name) {
   if (DosError e = impl_->resolve(name, DosError::PathNotFound, r); e != DosError::None) return {0, e};
   if (r.entry && (r.entry->hostName.empty() || (r.entry->attributes & kReadOnly)))
     return {0, DosError::AccessDenied};
-  std::string hostName = r.entry ? r.entry->hostName : r.name;
+  const auto hostName = r.entry ? std::optional(r.entry->hostName) : dosname::hostNameFor(r.name);
+  if (!hostName) return {0, DosError::PathNotFound};
   HostFile f;
-  if (DosError e = impl_->host.createReplacement(impl_->drives[r.drive].folder, hostName, f); e != DosError::None)
+  if (DosError e = impl_->host.createReplacement(impl_->drives[r.drive].folder, *hostName, f); e != DosError::None)
     return {0, e};
-  Impl::Handle h;
-  h.kind = Impl::HandleKind::File;
-  h.file = std::move(f);
-  h.drive = r.drive;
-  h.name = r.name;
-  h.mode = 2;
-  h.owner = impl_->psp;
-  h.written = true;
-  h.replaces = hostName;
-  auto added = impl_->addHandle(std::move(h));
-  if (!added.ok()) impl_->host.dropReplacement(impl_->drives[r.drive].folder, hostName, f);
+  auto added = impl_->addFileHandle(std::move(f), r.drive, r.name, 2, true, *hostName);
+  if (!added.ok()) impl_->host.dropReplacement(impl_->drives[r.drive].folder, *hostName, f);
   return added;
 }
 
 DosError Dos::commitReplacement(uint16_t handle) {
   Impl::Handle* h = impl_->fileHandle(handle);
   if (!h || !h->replaces) return DosError::InvalidHandle;
-  DateTime t = now();
-  impl_->host.setTime(h->file, packDate(t), packTime(t));
+  const msdos::PackedDateTime t = packed(now());
+  impl_->host.setTime(h->file, t.date, t.time);
   const DosError e = impl_->host.commitReplacement(impl_->drives[h->drive].folder, *h->replaces, h->file);
   *h = Impl::Handle{};
   return e;
@@ -264,8 +265,8 @@ DosError Dos::close(uint16_t handle) {
     return DosError::None;
   }
   if (h->kind == Impl::HandleKind::File && h->written) {
-    DateTime t = now();
-    impl_->host.setTime(h->file, packDate(t), packTime(t));
+    const msdos::PackedDateTime t = packed(now());
+    impl_->host.setTime(h->file, t.date, t.time);
   }
   *h = Impl::Handle{};
   return DosError::None;
@@ -387,9 +388,12 @@ DosError Dos::rename(std::string_view from, std::string_view to) {
   if (DosError e = impl_->resolve(to, DosError::AccessDenied, b); e != DosError::None) return e;
   if (a.drive != b.drive) return DosError::NotSameDevice;
   if (!a.entry) return DosError::FileNotFound;
-  if (a.entry->hostName.empty()) return DosError::AccessDenied;
+  // A name that stands for several host files keeps them all where they are.
+  if (a.entry->hostName.empty() || a.entry->shared) return DosError::AccessDenied;
   if (b.entry && b.entry->hostName != a.entry->hostName) return DosError::AccessDenied;
-  return impl_->host.rename(impl_->drives[a.drive].folder, a.entry->hostName, b.name);
+  const auto toHost = dosname::hostNameFor(b.name);
+  if (!toHost) return DosError::AccessDenied;
+  return impl_->host.rename(impl_->drives[a.drive].folder, a.entry->hostName, *toHost);
 }
 
 // ---- Searches ----

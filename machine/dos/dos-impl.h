@@ -2,6 +2,7 @@
 // DOS's private state, shared by the files that implement Dos.
 #include <array>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "machine/dos/dos-names.h"
 #include "machine/dos/dos.h"
 #include "machine/dos/host-files.h"
+#include "machine/dos/host-names.h"
 #include "machine/programs/programs.h"
 
 namespace tx::machine {
@@ -33,6 +35,7 @@ struct Dos::Impl {
     uint32_t size = 0;
     uint8_t attributes = 0;
     uint16_t date = 0, time = 0;
+    bool shared = false;  // other host files have this DOS name too (read-only, never renamed)
   };
   // The drive's files sorted by name, built-in programs included on the boot drive. The
   // listing stays valid until the next call.
@@ -44,16 +47,19 @@ struct Dos::Impl {
     std::filesystem::path folder;
     size_t programs = 0;
     std::vector<DirEntry> entries;
-    uint64_t seen = 0;   // the host's count of entries told changed, when last asked
-    bool twins = false;  // host files that differ only in case: mended only by a new reading
+    uint64_t seen = 0;  // the host's count of entries told changed, when last asked
   };
   mutable std::array<Listing, 26> listings{};
   // Mends a kept listing where the host names the entries that changed: each looked at
-  // again. False where only a new reading will do.
+  // again and named as a new reading would name it. False where only a new reading will
+  // do (a change that touches a name several host files share, or makes one shared).
   bool mendListing(uint8_t drive, Listing& kept, const std::vector<std::string>& changed) const;
   // Takes the file of a listing's entry as it is on the host now (its size, time and
   // modes), into the entry and the kept listing; false when it is gone.
   bool lookAgain(uint8_t drive, DirEntry& entry) const;
+  // The host files the drive cannot show, each told in the trace once.
+  void traceUnshown(uint8_t drive, const std::vector<std::string>& hostNames, const dosname::HostNaming& naming) const;
+  mutable std::set<std::string> toldUnshown;
   // Resolves a file name to its drive and listing entry (if it exists). Refused names
   // give the error DOS gives for them; nameError is the one for a malformed name.
   struct Resolved {
@@ -91,6 +97,11 @@ struct Dos::Impl {
   static constexpr size_t kHandles = 20;
   std::array<Handle, kHandles> handles{};
   DosResult<uint16_t> addHandle(Handle h);
+  // A file handle of the running program over an open host file. `created`: a file made
+  // anew, stamped when closed even if nothing is written. `replaces`: the host name a
+  // replace's new file is to take.
+  DosResult<uint16_t> addFileHandle(HostFile file, uint8_t drive, std::string name, uint8_t mode, bool created,
+                                    std::optional<std::string> replaces = std::nullopt);
   // Serves a small read of a file handle at its position from what was read ahead, or
   // nullopt where it must go to the host as it is.
   std::optional<size_t> readAhead(Handle& h, std::span<uint8_t> out);

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "machine/dos/dos.h"
+#include "msdos/names.h"
 
 namespace tx::machine::dosname {
 
@@ -27,18 +28,12 @@ struct ParseResult {
 // wildcards: whether * and ? may stand in the name and extension (a search pattern).
 ParseResult parse(std::string_view text, bool wildcards);
 
-// The upper-case DOS name of a host file, if its name is a valid 8.3 name.
-std::optional<std::string> fromHost(const std::string& hostName);
-
 // The 11-byte directory form "NAME    EXT" of a name or pattern ('*' becomes '?' up to
 // the end of its part).
 std::string pack(const std::string& name);
 // Whether a packed name matches a packed pattern ('?' matches any byte, blanks too).
 bool matches(const std::string& packedPattern, const std::string& packedName);
 
-// Shift-JIS lead byte: the byte after it belongs to the same character.
-inline bool isLeadByte(uint8_t c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
-std::string upper(std::string_view s);
+using msdos::upper;
 
 }  // namespace tx::machine::dosname

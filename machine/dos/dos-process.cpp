@@ -35,6 +35,10 @@ DosResult<uint8_t> Dos::exec(std::string_view program, std::string_view tail) {
   // the program's own path.
   std::string env = "COMSPEC=A:\\COMMAND.COM";
   env += '\0';
+  for (const std::string& variable : m_.config().environment) {
+    env += variable;
+    env += '\0';
+  }
   env += '\0';
   env += '\x01';
   env += '\0';

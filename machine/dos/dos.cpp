@@ -2,6 +2,7 @@
 
 #include "machine/dos/dos-impl.h"
 #include "machine/machine.h"
+#include "msdos/sjis-bytes.h"
 
 namespace tx::machine {
 
@@ -159,7 +160,7 @@ std::string Dos::readLine(size_t maxChars) {
       // A two-byte character goes as one.
       size_t cut = line.size() - 1;
       for (size_t i = 0; i < line.size(); ++i) {
-        if (dosname::isLeadByte(uint8_t(line[i])) && i + 1 < line.size()) {
+        if (msdos::isSjisLead(uint8_t(line[i])) && i + 1 < line.size()) {
           if (i + 1 == line.size() - 1) cut = i;
           ++i;
         }

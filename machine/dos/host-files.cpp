@@ -24,6 +24,8 @@
 #include <mutex>
 #include <random>
 
+#include "msdos/date-time.h"
+
 namespace tx::machine {
 
 namespace {
@@ -205,18 +207,11 @@ void clearDeadWork(int folderFd, const std::string& forName) {
 // systems refuse fsync on a folder) still shows it, so that is no failure.
 void flushFolder(int folderFd) { ::fsync(folderFd); }
 
-void packTime(time_t t, uint16_t& date, uint16_t& time) {
+// A host file's time of last change as DOS stamps it, in local time.
+msdos::PackedDateTime localDosTime(time_t t) {
   std::tm tm{};
   localtime_r(&t, &tm);
-  int year = tm.tm_year + 1900;
-  if (year < 1980) {
-    date = (0 << 9) | (1 << 5) | 1;
-    time = 0;
-    return;
-  }
-  if (year > 2107) year = 2107;
-  date = uint16_t(((year - 1980) << 9) | ((tm.tm_mon + 1) << 5) | tm.tm_mday);
-  time = uint16_t((tm.tm_hour << 11) | (tm.tm_min << 5) | (tm.tm_sec / 2));
+  return msdos::pack({tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec});
 }
 
 }  // namespace
@@ -468,7 +463,9 @@ HostFiles::Entry entryOf(int folderFd, const std::string& name, const struct sta
   en.hostName = name;
   en.size = uint64_t(st.st_size);
   en.readOnly = isReadOnly(folderFd, name, st);
-  packTime(st.st_mtime, en.date, en.time);
+  const msdos::PackedDateTime stamp = localDosTime(st.st_mtime);
+  en.date = stamp.date;
+  en.time = stamp.time;
   return en;
 }
 }  // namespace
@@ -649,13 +646,14 @@ DosResult<uint64_t> HostFiles::size(const HostFile& f) const {
 }
 
 DosError HostFiles::setTime(const HostFile& f, uint16_t date, uint16_t time) const {
+  const msdos::DateTime when = msdos::unpack({date, time});
   std::tm tm{};
-  tm.tm_year = 80 + (date >> 9);
-  tm.tm_mon = ((date >> 5) & 15) - 1;
-  tm.tm_mday = date & 31;
-  tm.tm_hour = time >> 11;
-  tm.tm_min = (time >> 5) & 63;
-  tm.tm_sec = (time & 31) * 2;
+  tm.tm_year = when.year - 1900;
+  tm.tm_mon = when.month - 1;
+  tm.tm_mday = when.day;
+  tm.tm_hour = when.hour;
+  tm.tm_min = when.minute;
+  tm.tm_sec = when.second;
   tm.tm_isdst = -1;
   time_t t = std::mktime(&tm);
   if (t == time_t(-1)) return DosError::None;

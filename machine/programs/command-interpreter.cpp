@@ -4,6 +4,8 @@
 
 #include "machine/dos/dos-names.h"
 #include "machine/machine.h"
+#include "msdos/date-time.h"
+#include "msdos/sjis-bytes.h"
 
 namespace tx::machine {
 
@@ -82,7 +84,7 @@ bool CommandInterpreter::execute(std::string_view line) {
   if (line.empty()) return false;
   size_t end = 0;
   while (end < line.size() && !isBlank(line[end]) && line[end] != '/') {
-    end += dosname::isLeadByte(uint8_t(line[end])) ? 2 : 1;
+    end += msdos::isSjisLead(uint8_t(line[end])) ? 2 : 1;
   }
   end = std::min(end, line.size());
   std::string word = dosname::upper(line.substr(0, end));
@@ -176,8 +178,8 @@ void CommandInterpreter::dir(std::string_view args) {
     size_t dot = e.name.find('.');
     std::string base = e.name.substr(0, dot);
     std::string ext = dot == std::string::npos ? "" : e.name.substr(dot + 1);
-    int year = 1980 + (e.date >> 9), month = (e.date >> 5) & 15, day = e.date & 31;
-    int hour = e.time >> 11, minute = (e.time >> 5) & 63;
+    const msdos::DateTime when = msdos::unpack({e.date, e.time});
+    const int year = when.year, month = when.month, day = when.day, hour = when.hour, minute = when.minute;
     char half = hour < 12 ? 'a' : 'p';
     int h12 = hour % 12 == 0 ? 12 : hour % 12;
     char buf[96];

@@ -20,6 +20,7 @@
 #include "ui/menu-bar.h"
 #include "ui/menu-window.h"
 #include "ui/message-box.h"
+#include "ui/texts.h"
 
 namespace tx::game {
 
@@ -264,7 +265,7 @@ bool PositionFrame(Game& g, int16_t& x, int16_t& y) {
 
     const int32_t values[2] = {x, y};
     p.TextLocate(1, 1);
-    p.TextPrintFormatted("X=### Y=###", values, true);
+    p.TextPrintFormatted(GameText(g, Text::kFramePosition), values, true);
   }
 }
 
@@ -416,30 +417,30 @@ constexpr int kOk = 1, kCancel = 2;
 constexpr int kFieldRow = 17, kFieldColumn = 23, kFieldWidth = 8;
 
 void ShowOutcome(Game& g, const CreationResult& r, std::string_view output) {
-  const std::string notCreated = sj(kNotCreatedText);
+  const std::string& notCreated = GameText(g, Text::kNotCreated);
   switch (r.outcome) {
     case CreationOutcome::kWritten:
     case CreationOutcome::kCancelled:
       return;
     case CreationOutcome::kNameRefused:
-      ShowMessageBox(g, 5, 40, {{1, 0, sj(kBadNameText)}, {2, 0, CompletePuzzleName(output)}, {3, 0, notCreated}});
+      ShowMessageBox(g, 5, 40, {{1, 0, GameText(g, Text::kBadName)}, {2, 0, CompletePuzzleName(output)}, {3, 0, notCreated}});
       return;
     case CreationOutcome::kNoMemory:
-      ShowMessageBox(g, 4, 40, {{1, 0, sj(kNoMemoryText)}, {2, 0, notCreated}});
+      ShowMessageBox(g, 4, 40, {{1, 0, GameText(g, Text::kNoMemory)}, {2, 0, notCreated}});
       return;
     case CreationOutcome::kSwapFailed:
-      ShowMessageBox(g, 4, 40, {{1, 0, sj(kSwapFailedText) + NumberText(r.error)}, {2, 0, notCreated}});
+      ShowMessageBox(g, 4, 40, {{1, 0, GameText(g, Text::kSwapFailed) + NumberText(r.error)}, {2, 0, notCreated}});
       return;
     case CreationOutcome::kWriteFailed:
       ShowMessageBox(g, 5, 40,
-                     {{1, 0, CompletePuzzleName(output)}, {2, 0, sj(kWriteFailedText) + NumberText(r.error)},
+                     {{1, 0, CompletePuzzleName(output)}, {2, 0, GameText(g, Text::kWriteFailed) + NumberText(r.error)},
                       {3, 0, notCreated}});
       return;
     case CreationOutcome::kRestoreFailed:
-      ShowMessageBox(g, 3, 40, {{1, 0, sj(kRestoreFailedText) + NumberText(r.error)}});
+      ShowMessageBox(g, 3, 40, {{1, 0, GameText(g, Text::kRestoreFailed) + NumberText(r.error)}});
       return;
     case CreationOutcome::kSwapFilesLeft:
-      ShowMessageBox(g, 3, 40, {{1, 0, sj(kSwapFilesLeftText) + NumberText(r.error)}});
+      ShowMessageBox(g, 3, 40, {{1, 0, GameText(g, Text::kSwapFilesLeft) + NumberText(r.error)}});
       return;
   }
 }
@@ -451,7 +452,7 @@ CommandResult CreatePuzzleData(Game& g) {
   CloseBox(g);
   int16_t index = 0;
   ListFiles(g, g.FileList, "*.B1", index, "");
-  g.FileList[0] = Bytes(kSourceListTitle);
+  g.FileList[0] = GameText(g, Text::kSourceListTitle);
 
   std::string source;
   for (;;) {
@@ -470,10 +471,10 @@ CommandResult CreatePuzzleData(Game& g) {
   const std::string initial = (base + std::string(size_t(kFieldWidth), ' ')).substr(0, size_t(kFieldWidth));
   SetBox(g, 13, 6, 8, 42, 7, 0, 2);
   OpenBox(g);
-  BoxText(g, 1, 2, sj(kCreateHeading), 0, 7);
-  BoxText(g, 2, 4, std::string(kSourceLabel) + source, 0, 7);
-  BoxText(g, 3, 2, sj(kNamePrompt), 0, 7);
-  BoxText(g, 4, 4, std::string(kOutputLine), 0, 7);
+  BoxText(g, 1, 2, GameText(g, Text::kCreateHeading), 0, 7);
+  BoxText(g, 2, 4, GameText(g, Text::kSourceLabel) + source, 0, 7);
+  BoxText(g, 3, 2, GameText(g, Text::kNamePrompt), 0, 7);
+  BoxText(g, 4, 4, GameText(g, Text::kOutputLine), 0, 7);
   p.TextLocate(kFieldRow, kFieldColumn);
   Bytes lastKey;
   // Whatever key ended the editing, the creation goes on.
@@ -491,7 +492,7 @@ CommandResult CreatePuzzleData(Game& g) {
   DrawStatusPanel(g);
 
   if (output.empty()) {
-    ShowMessageBox(g, 4, 40, {{1, 0, sj(kNoNameText)}, {2, 0, sj(kNotCreatedText)}});
+    ShowMessageBox(g, 4, 40, {{1, 0, GameText(g, Text::kNoName)}, {2, 0, GameText(g, Text::kNotCreated)}});
   } else {
     ShowOutcome(g, result, output);
   }

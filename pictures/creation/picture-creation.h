@@ -56,19 +56,4 @@ void MoveBlockToPictureArea(Game& g, int x, int y, platform::WordArray& buffer, 
 // "backup.$$1" to "backup.$$3".
 std::string SwapFileName(int strip);
 
-// The box texts of the command (UTF-8).
-inline constexpr std::string_view kSourceListTitle = "BETA FILE";
-inline constexpr std::string_view kCreateHeading = "パズルデータを作成します";
-inline constexpr std::string_view kSourceLabel = "SOURCE FILE: ";
-inline constexpr std::string_view kNamePrompt = "作成するファイル名を入れて下さい";
-inline constexpr std::string_view kOutputLine = "OUTPUT FILE:        .GR4 ";
-inline constexpr std::string_view kNotCreatedText = "パズルデータは作成しませんでした";
-inline constexpr std::string_view kNoNameText = "ファイル名が入力されていません";
-inline constexpr std::string_view kBadNameText = "このファイル名は使えません";
-inline constexpr std::string_view kNoMemoryText = "メモリが足りません";
-inline constexpr std::string_view kSwapFailedText = "作業ファイルを書き込めません";
-inline constexpr std::string_view kWriteFailedText = "ファイルを書き込めませんでした";
-inline constexpr std::string_view kRestoreFailedText = "作業ファイルを読み込めません";
-inline constexpr std::string_view kSwapFilesLeftText = "作業ファイルを消去できません";
-
 }  // namespace tx::game

@@ -16,6 +16,10 @@ namespace tx::game {
 
 inline constexpr const char* kVersionNumber = "3.00";
 
+// The language of every text the game shows; the program reads it from its DOS
+// environment at start (shell/program/).
+enum class Language : uint8_t { kJapanese, kEnglish };
+
 // The built-in menu texts and lists (Shift-JIS), element 0 the title ("" for none).
 struct MenuLists {
   std::vector<platform::Bytes> TopMenu, StartMenu, BackupMenu, UtilityMenu, EndMenu;
@@ -28,6 +32,7 @@ struct Game {
   // `commands` are the game's own (DefaultCommands) or a test's.
   Game(platform::Platform& platform, CommandTable table) : p(platform), commands(std::move(table)) {}
   platform::Platform& p;
+  Language language = Language::kJapanese;
   GameState gs;
   BoardTable Board, SolvedBoard, StartBoard;
   UiState ui;

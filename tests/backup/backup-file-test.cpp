@@ -75,6 +75,25 @@ TEST(BackupFile, WrittenAndReadBackRestoresTheGame) {
     for (int x = 1; x <= 3; ++x) EXPECT_EQ(other.g.Board(x, y), saved(x, y)) << x << "," << y;
 }
 
+// The game reads a backup item by item as the backup codec does, so it loads exactly the
+// files the codec takes, quoted items and all.
+TEST(BackupFile, TheGameLoadsWhatTheCodecTakes) {
+  const std::string texts[] = {
+      "\"FLOWER.GR4\"\r\n\"23,12,2026\"\r\n 2  1  0  5 \r\n 4  3  2  1 ",
+      "FLOWER.GR4,2026-12-23, 2 , 1 ,7,5\r\n1,2,3,4\r\n",
+      "  FLOWER.GR4\r\n\r\n 2  5  0  0 \r\n 1  2  3  4 trailing words",
+  };
+  for (const std::string& text : texts) {
+    const BackupParse parsed = parseBackupText(text);
+    ASSERT_TRUE(parsed.record) << text << ": " << describe(parsed.error);
+    PlayRig rig;
+    rig.writeFile("BACKUP.XXX", text);
+    const BackupRead read = ReadBackupRecord(rig.g, kBackupFile);
+    ASSERT_TRUE(read.ok()) << text << ": " << describe(read.error);
+    EXPECT_EQ(read.record, *parsed.record) << text;
+  }
+}
+
 TEST(BackupFile, ADamagedFileIsRefusedAndChangesNothing) {
   const std::string head = "FLOWER.GR4\r\n2026-12-23\r\n";
   struct Case {
@@ -85,8 +104,10 @@ TEST(BackupFile, ADamagedFileIsRefusedAndChangesNothing) {
       {"empty", "", BackupError::kTooFewValues},
       {"cut in the counts", head + " 3  2 ", BackupError::kTooFewValues},
       {"cut in the board", head + " 3  2  0  5 \r\n 1  2  3  4 ", BackupError::kTooFewValues},
-      // A word reads as the number 0, which no panel has.
-      {"a word in the board", head + " 3  2  0  5 \r\n 1  2  3  4  x  6  7  8  9 ", BackupError::kBadBoard},
+      // A word where a number stands is no number, as the backup codec reads it too.
+      {"a word in the board", head + " 3  2  0  5 \r\n 1  2  3  4  x  6  7  8  9 ", BackupError::kTooFewValues},
+      {"digits and a letter", head + " 3  2  0  5 \r\n 1  2  3  4  5X  6  7  8  9 ", BackupError::kTooFewValues},
+      {"a lone minus", head + " 2  1  - 5 \r\n 1  2  3  4 ", BackupError::kTooFewValues},
       {"size 7", head + " 7  2  0  5 \r\n", BackupError::kBadGridSize},
       {"size 0", head + " 0  2  0  5 \r\n", BackupError::kBadGridSize},
       {"level 0", head + " 2  0  0  5 \r\n 1  2  3  4 ", BackupError::kBadLevel},

@@ -163,6 +163,36 @@ TEST(DriverInstaller, EveryMessageHasACommandLine) {
   }
 }
 
+// With LANG=EN in the environment every message is the English one, in its place; any
+// other value, or none, leaves Japanese.
+TEST(DriverInstaller, TheEnvironmentsLanguageChoosesTheMessages) {
+  struct Case {
+    std::vector<std::string> environment;
+    Language language;
+  } cases[] = {{{"LANG=EN"}, Language::kEnglish},
+               {{"PATH=A:\\", "LANG=en"}, Language::kEnglish},
+               {{"LANG=JA"}, Language::kJapanese},
+               {{"XLANG=EN"}, Language::kJapanese},
+               {{}, Language::kJapanese}};
+  for (const auto& c : cases) {
+    MachineConfig config = configWith(MouseKind::Bus);
+    config.environment = c.environment;
+    machine::Machine m(config);
+    registerPtrdrv(m);
+    PowerOffWhenIdle host;
+    m.setHost(&host);
+    m.run({"PTRDRV", "PTRDRV /X", "PTRDRV OFF", "PTRDRV OFF"});
+    std::vector<std::string> shown;
+    for (int n : {4, 1, 8, 9}) shown.push_back(trimmed(machine::sjisToUtf8(message(n, c.language))));
+    std::vector<std::string> lines;
+    for (const auto& line : screenLines(m))
+      for (const auto& want : shown)
+        if (!line.empty() && line == want) lines.push_back(line);
+    EXPECT_EQ(lines, shown) << (c.environment.empty() ? "" : c.environment.back());
+    m.setHost(nullptr);
+  }
+}
+
 TEST(DriverInstaller, InstallThenRemoveLeavesVectorsAndMemoryAsBefore) {
   for (MouseKind kind : {MouseKind::Bus, MouseKind::Serial}) {
     machine::Machine m(configWith(kind));

@@ -4,6 +4,7 @@ cmake_minimum_required(VERSION 3.20)
 # as cmake -DCXX=... -DVIEWS=... -P layers-test.cmake.
 set(cases
   # room                 must not see                              must see
+  "tx_msdos              machine/machine.h                         msdos/names.h"
   "tx_machine            platform/platform.h                       machine/machine.h"
   "tx_driver             platform/platform.h                       driver/driver.h"
   "tx_platform_formats   platform/platform.h                       platform/formats/text-items.h"

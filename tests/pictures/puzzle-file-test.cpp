@@ -60,7 +60,7 @@ TEST(PlayPuzzleFile, ANameOutsideTheFolderWritesNothing) {
 TEST(PlayPuzzleFile, TheProgressBarFillsOneCellPerEighteenLines) {
   PlayRig rig;
   WritePuzzleFile(rig.g, "BAR", testPalette());
-  EXPECT_EQ(rowText(rig.m, 19, 53, 20), std::string(kPuzzleProgressScale));
+  EXPECT_EQ(rowText(rig.m, 19, 53, 20), std::string("0%---+--50%--+--100%"));
   const uint8_t bar = platform::Platform::attributeOf(0, 4);
   for (int c = 53; c < 73; ++c) EXPECT_EQ(rig.m.text.attr(17, c - 1), bar) << "column " << c;
   EXPECT_NE(rig.m.text.attr(17, 73 - 1), bar);

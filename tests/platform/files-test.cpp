@@ -121,6 +121,23 @@ TEST_F(FilesTest, TextFileRoundTripOfNameAndNumbers) {
   p.CloseAll();
 }
 
+// The runtime reads items as the codecs do; a word that is no number is an error of its
+// own, and the reading goes on after it.
+TEST_F(FilesTest, TextFileItemsReadAsTheCodecsReadThem) {
+  writeHostFile("T.TXT", "\"AB\"CD,EF\r\n12X 1-2 - 5 2147483648 7\r\n");
+  recordErrors();
+  p.OpenTextIn("T.TXT");
+  EXPECT_EQ(p.ReadTextItem(), "AB");
+  EXPECT_EQ(p.ReadTextItem(), "CD");
+  EXPECT_EQ(p.ReadTextItem(), "EF");
+  std::vector<int32_t> values;
+  for (int i = 0; i < 6; ++i) values.push_back(p.ReadNumberItem());
+  EXPECT_EQ(values, (std::vector<int32_t>{0, 0, 0, 5, 0, 7}));
+  EXPECT_TRUE(p.AtEnd());
+  p.CloseAll();
+  EXPECT_EQ(errors, (std::vector<int>{err::kTypeMismatch, err::kTypeMismatch, err::kTypeMismatch, err::kOverflow}));
+}
+
 TEST_F(FilesTest, OpenTextOutTruncates) {
   writeHostFile("T.PAL", std::string(500, 'q'));
   p.OpenTextOut("T.PAL");

@@ -146,10 +146,16 @@ TEST(PlayGame, TheCursorStartsOnTheMiddleCell) {
 }
 
 TEST(PlayGame, TheCompletionLinesReadAsShown) {
-  EXPECT_EQ(CompletionMovesLine(57), sj(" 57回で完成しました。"));
-  EXPECT_EQ(CompletionSizeLine(9, 2), sj("分割数 = 9 x 9  レベル = 2"));
-  EXPECT_EQ(CompletionTargetLine(64), sj("目標回数 = 64"));
-  EXPECT_EQ(CompletionMovesLine(0), sj(" 0回で完成しました。"));
+  PlayRig rig;
+  const Game& g = rig.g;
+  EXPECT_EQ(CompletionMovesLine(g, 57), sj(" 57回で完成しました。"));
+  EXPECT_EQ(CompletionSizeLine(g, 9, 2), sj("分割数 = 9 x 9  レベル = 2"));
+  EXPECT_EQ(CompletionTargetLine(g, 64), sj("目標回数 = 64"));
+  EXPECT_EQ(CompletionMovesLine(g, 0), sj(" 0回で完成しました。"));
+  rig.g.language = Language::kEnglish;
+  EXPECT_EQ(CompletionMovesLine(g, 57), " 57 moves. Well done!");
+  EXPECT_EQ(CompletionSizeLine(g, 9, 2), "Size = 9 x 9  Level = 2");
+  EXPECT_EQ(CompletionTargetLine(g, 64), "Target = 64");
 }
 
 }  // namespace

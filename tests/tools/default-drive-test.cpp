@@ -246,3 +246,43 @@ TEST(DefaultDriveKeeps, BackupForeignFilesAndChangedFiles) {
 
 }  // namespace
 }  // namespace tx::tools
+
+namespace tx::tools {
+namespace {
+
+// The introductions of a drive made in English, and a drive made in one language that
+// is made again in the other: the first language's introductions stay.
+TEST(DefaultDriveLanguage, EnglishIntroductionsFitTheJapaneseAndADriveKeepsItsOwn) {
+  const std::vector<DriveFile> ja = defaultIntroductions(DriveLanguage::kJapanese);
+  const std::vector<DriveFile> en = defaultIntroductions(DriveLanguage::kEnglish);
+  ASSERT_EQ(ja.size(), en.size());
+  for (size_t i = 0; i < ja.size(); ++i) {
+    ASSERT_EQ(ja[i].name, en[i].name);
+    const std::vector<std::string> jaLines = game::parseIntro(std::string(ja[i].bytes.begin(), ja[i].bytes.end()));
+    const std::vector<std::string> enLines = game::parseIntro(std::string(en[i].bytes.begin(), en[i].bytes.end()));
+    ASSERT_EQ(jaLines.size(), enLines.size()) << en[i].name;
+    for (size_t k = 0; k < enLines.size(); ++k) {
+      EXPECT_LE(enLines[k].size(), jaLines[k].size()) << enLines[k];
+      for (char c : enLines[k]) EXPECT_LT(uint8_t(c), 0x80) << enLines[k];
+    }
+  }
+  TempDir d;
+  ASSERT_TRUE(makeDefaultDrive(d.path, DriveLanguage::kEnglish).ok());
+  for (const DriveFile& f : en) EXPECT_EQ(readBytes(d.path / f.name), f.bytes) << f.name;
+  // Made again in Japanese: nothing is written, the English stays.
+  const DriveReport again = makeDefaultDrive(d.path, DriveLanguage::kJapanese);
+  EXPECT_TRUE(again.ok());
+  EXPECT_TRUE(again.written.empty());
+  for (const DriveFile& f : en) EXPECT_EQ(readBytes(d.path / f.name), f.bytes) << f.name;
+  // An introduction that went missing comes back in the language asked for.
+  fs::remove(d.path / "MAP.DAT");
+  makeDefaultDrive(d.path, DriveLanguage::kJapanese);
+  for (const DriveFile& f : ja) {
+    if (f.name == "MAP.DAT") {
+      EXPECT_EQ(readBytes(d.path / f.name), f.bytes);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace tx::tools

@@ -2,13 +2,15 @@
 // screenshot at the script's end; then a player's session with keys and the mouse: the
 // start menu, the training game solved with keys, a new game whose panel is dragged with
 // the mouse, a backup saved, the page reloaded and the backup loaded from the browser's
-// storage. The page is served from 127.0.0.1 only.
+// storage. Then what stops the page said plainly; a tablet; and a phone played by touch
+// alone from a sub-path of the site, installed and started again with the server gone.
+// The page is served from 127.0.0.1 only, compressed as the build left its files.
 import { execFileSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import puppeteer, { KnownDevices } from 'puppeteer-core';
 
 const [webDir, nativeBin, browserBin] = process.argv.slice(2);
 const root = path.resolve(path.dirname(new URL(import.meta.url).pathname), '../..');
@@ -28,10 +30,14 @@ function check(ok, what) {
 }
 
 // ---- a static server for the page and this test's own files ----
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png' };
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.png': 'image/png',
+                '.css': 'text/css', '.webmanifest': 'application/manifest+json' };
+const SUBPATH = '/games/tesserix/';
+const sentAs = {};  // file name: the encoding it was last sent with
 const server = http.createServer((req, res) => {
   const url = new URL(req.url, 'http://127.0.0.1');
-  const rel = decodeURIComponent(url.pathname);
+  let rel = decodeURIComponent(url.pathname);
+  if (rel.startsWith(SUBPATH)) rel = rel.slice(SUBPATH.length - 1);
   const [base, name] = rel.startsWith('/test/') ? [work, rel.slice(6)] : [webDir, rel.slice(1) || 'index.html'];
   const file = path.resolve(base, name);
   if (!file.startsWith(path.resolve(base) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
@@ -39,8 +45,19 @@ const server = http.createServer((req, res) => {
     res.end();
     return;
   }
-  res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
+  const headers = { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream', 'Cache-Control': 'no-cache' };
+  const accepted = (req.headers['accept-encoding'] || '').split(',').map((e) => e.trim().split(';')[0]);
+  let send = file;
+  for (const [enc, suffix] of [['br', '.br'], ['gzip', '.gz']]) {
+    if (accepted.includes(enc) && fs.existsSync(file + suffix)) {
+      headers['Content-Encoding'] = enc;
+      send = file + suffix;
+      break;
+    }
+  }
+  sentAs[path.basename(file)] = headers['Content-Encoding'] || 'identity';
+  res.writeHead(200, headers);
+  fs.createReadStream(send).pipe(res);
 });
 await new Promise((r) => server.listen(0, '127.0.0.1', r));
 const site = `http://127.0.0.1:${server.address().port}/`;
@@ -60,6 +77,10 @@ async function openPage(url) {
 }
 
 const screenText = (page) => page.evaluate(() => window.tesserix.screenText());
+const centre = async (page, sel) => {
+  const b = await (await page.$(sel)).boundingBox();
+  return [b.x + b.width / 2, b.y + b.height / 2];
+};
 // Waits until the text screen holds `text` (on row `row`, 1-based, when given).
 async function waitText(page, text, row, ms = 20000) {
   const until = Date.now() + ms;
@@ -87,6 +108,7 @@ async function keys(page, ...names) {
   }
 }
 
+let page;
 try {
   // ---- 1: scripted runs' canvas against the native screenshots (keys; the mouse) ----
   for (const name of ['play-training', 'play-training-mouse']) {
@@ -123,7 +145,7 @@ try {
   }
 
   // ---- 2: a player's session on the stored drive ----
-  let page = await openPage(site + 'index.html');
+  page = await openPage(site + 'index.html');
   check(await waitText(page, '新規ゲームの開始', 2), 'the page boots to the start menu');
   // The training game, solved with keys (three moves from home).
   await keys(page, 'ArrowDown', 'Enter');
@@ -238,6 +260,25 @@ try {
   await page.waitForFunction(() => document.getElementById('status').textContent.startsWith('Written'), { timeout: 10000 });
   check((await page.evaluate(() => window.tesserix.driveFiles())).includes('COPY.GR4'), 'an uploaded zip adds its files to drive A');
 
+  // Ctrl+F10 hands the keys to the page: Tab walks its buttons and the game hears nothing;
+  // the screen, focused again, takes them back.
+  await page.keyboard.down('Control');
+  await page.keyboard.press('F10');
+  await page.keyboard.up('Control');
+  const handed = await page.evaluate(() => document.activeElement.id);
+  await page.keyboard.press('Tab');
+  const tabbed = await page.evaluate(() => document.activeElement.id);
+  const polls = await page.evaluate(() => window.tesserix.idlePolls());
+  const shown = await screenText(page);
+  await page.keyboard.press('F1');
+  await sleep(500);
+  check(handed === 'fullscreen' && tabbed === 'keys-toggle' && (await screenText(page)) === shown && polls >= 0,
+        `Ctrl+F10 hands the keys to the page: Tab goes ${handed} -> ${tabbed}, the game hears no key`);
+  await page.focus('#screen');
+  await keys(page, 'F1');
+  check(await waitText(page, '新規ゲームの開始', 2, 5000), 'the screen focused again takes the keys back');
+  await keys(page, 'Escape');
+
   // The game's exit leaves the DOS prompt, typed at with letter keys; EXIT powers off.
   await keys(page, 'F4', 'ArrowDown', 'Enter');
   check(await waitText(page, 'A>', undefined, 10000), 'the game ends at the A> prompt');
@@ -253,7 +294,285 @@ try {
   await page.waitForFunction(() => document.body.dataset.state === 'stopped', { timeout: 10000 }).catch(() => {});
   const off = await page.evaluate(() => window.tesserix.stopped());
   check(off && off.code === 0, 'EXIT switches the machine off and the page says so ' + JSON.stringify(off));
+  check(['tesserix.wasm', 'tesserix.js', 'index.html'].every((f) => sentAs[f] === 'br' || sentAs[f] === 'gzip'),
+        'the page\'s files are sent precompressed: ' + JSON.stringify(sentAs));
+  // The language selector starts the game again in English, and the browser keeps it.
+  await Promise.all([page.waitForNavigation(), page.select('#language', 'en')]);
+  check(await waitText(page, 'New game', 2), 'the language selector shows the English start menu');
+  await page.reload();
+  check(await waitText(page, 'New game', 2), 'the reloaded page keeps English');
+  // Back to Japanese, so the runs after this one start as they always did.
+  await Promise.all([page.waitForNavigation(), page.select('#language', 'ja')]);
   await page.close();
+
+  // ---- 3: what stops the page, said where the screen would be ----
+  const failing = [
+    ['a missing tesserix.wasm', 'tesserix.wasm could not be loaded', async (p) => {
+      await p.setRequestInterception(true);
+      p.on('request', (r) => (r.url().endsWith('/tesserix.wasm') ? r.respond({ status: 404, body: '' }) : r.continue()));
+      await p.goto(site + 'index.html');
+    }],
+    ['no WebAssembly', 'runs no WebAssembly', async (p) => {
+      await p.evaluateOnNewDocument(() => delete window.WebAssembly);
+      await p.goto(site + 'index.html');
+    }],
+    ['a page opened from file://', 'opened as a file', async (p) => p.goto('file://' + path.join(webDir, 'index.html'))],
+  ];
+  for (const [what, says, how] of failing) {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await how(p);
+    await p.waitForFunction(() => document.body.dataset.state === 'failed', { timeout: 20000 }).catch(() => {});
+    const shown = await p.evaluate(() => {
+      const m = document.getElementById('message'), r = m.getBoundingClientRect();
+      const s = document.getElementById('stage').getBoundingClientRect();
+      return { text: m.hidden ? '' : m.textContent, over: r.width > 0 && r.top >= s.top && r.bottom <= s.bottom };
+    });
+    check(shown.text.includes(says) && shown.over, `${what}: the screen says so: ${shown.text}`);
+    await context.close();
+  }
+
+  // ---- 4: touch ----
+  const tapScreen = async (p, x, y) => {
+    const [cx, cy] = await screenAt(p, x, y);
+    await p.touchscreen.tap(cx, cy);
+    await settle(p);
+  };
+  async function screenAt(p, x, y) {
+    return p.evaluate((x, y) => {
+      const r = document.getElementById('screen').getBoundingClientRect();
+      return [r.left + ((x + 0.5) * r.width) / 640, r.top + ((y + 0.5) * r.height) / 400];
+    }, x, y);
+  }
+  // Waits for the program to take what it was given and wait again.
+  async function settle(p) {
+    const idle = () => p.evaluate(() => window.tesserix.idlePolls());
+    const after = await idle();
+    const until = Date.now() + 10000;
+    for (let n = after; n >= 0 && n < after + 3 && Date.now() < until; n = await idle()) await sleep(20);
+    await sleep(250);
+  }
+  async function dragScreen(p, x0, y0, x1, y1) {
+    const [a, b] = await screenAt(p, x0, y0), [c, d] = await screenAt(p, x1, y1);
+    await p.touchscreen.touchStart(a, b);
+    await sleep(50);
+    // Seven steps: none ends on a cell's edge, where the game's pointer may settle a pixel
+    // to either side and the panel would step back and forth.
+    for (let i = 1; i <= 7; i++) {
+      await p.touchscreen.touchMove(a + ((c - a) * i) / 7, b + ((d - b) * i) / 7);
+      await sleep(50);
+    }
+    await sleep(300);
+    await p.touchscreen.touchEnd();
+    await settle(p);
+  }
+  async function longPress(p, x, y) {
+    const [cx, cy] = await screenAt(p, x, y);
+    await p.touchscreen.touchStart(cx, cy);
+    await sleep(800);
+    await p.touchscreen.touchEnd();
+    await settle(p);
+  }
+  // Two fingers down and up together, through the protocol (puppeteer's touchscreen has one).
+  async function twoFingerTap(p, x, y) {
+    const [cx, cy] = await screenAt(p, x, y);
+    const cdp = await p.createCDPSession();
+    const points = [{ x: cx, y: cy, id: 1 }, { x: cx + 40, y: cy, id: 2 }];
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchStart', touchPoints: points });
+    await sleep(80);
+    await cdp.send('Input.dispatchTouchEvent', { type: 'touchEnd', touchPoints: [] });
+    await cdp.detach();
+    await settle(p);
+  }
+  async function stripKey(p, name, holdMs = 0) {
+    const b = await p.$(`#keys [data-key="${name}"]`);
+    const box = b && (await b.boundingBox());
+    if (!box) throw new Error('no key ' + name + ' on the strip');
+    const [x, y] = [box.x + box.width / 2, box.y + box.height / 2];
+    if (!holdMs) await p.touchscreen.tap(x, y);
+    else {
+      await p.touchscreen.touchStart(x, y);
+      await sleep(holdMs);
+      await p.touchscreen.touchEnd();
+    }
+    await settle(p);
+  }
+  async function layoutOf(p) {
+    return p.evaluate(() => {
+      const box = (id) => {
+        const el = document.getElementById(id), r = el.getBoundingClientRect();
+        return getComputedStyle(el).display === 'none' || el.hidden ? null : { top: r.top, bottom: r.bottom, left: r.left,
+                                                                               right: r.right, width: r.width };
+      };
+      const d = document.documentElement;
+      return { w: innerWidth, h: innerHeight, scrollW: d.scrollWidth, scrollH: d.scrollHeight, screen: box('screen'),
+               keys: box('keys'), tools: box('tools'), smooth: document.getElementById('screen').classList.contains('smooth') };
+    });
+  }
+  const fitsWhole = (l) => l.screen && l.scrollW <= l.w && l.scrollH <= l.h && l.screen.left >= 0 &&
+                           l.screen.right <= l.w + 0.5 && l.screen.top >= 0 && l.screen.bottom <= l.h + 0.5 &&
+                           (!l.keys || l.keys.top >= l.screen.bottom - 0.5 || l.keys.left >= l.screen.right - 0.5);
+
+  // A tablet: a whole scale, a tap on the start menu, a panel slid by a finger in MOVE
+  // mode, the right button by a long press; turned, it refits at once.
+  {
+    const context = await browser.createBrowserContext();
+    const p = await context.newPage();
+    await p.emulate(KnownDevices['iPad']);
+    await p.goto(site + 'index.html');
+    check(await waitText(p, '新規ゲームの開始', 2), 'tablet: the page boots to the start menu');
+    let l = await layoutOf(p);
+    check(fitsWhole(l) && l.screen.width === 640 && !l.smooth && l.keys,
+          'tablet: the screen fits at a whole scale, the key strip below it: ' + JSON.stringify(l));
+    await tapScreen(p, 60, 24);
+    check(await waitText(p, 'PAZZLE DATA', 2, 5000), 'tablet: a tap on the start menu picks its entry');
+    for (let i = 0; i < 4; i++) await stripKey(p, 'RETURN');
+    check(await waitText(p, 'SELECT A PANEL', 23, 30000), 'tablet: a new game starts from the key strip');
+    const [cx, cy] = [32 + 4 * 40 + 20, 28 + 4 * 40 + 20];
+    await dragScreen(p, cx, cy, cx + 40, cy);
+    check(await waitText(p, '00000001', 20, 5000), 'tablet: a panel slid one cell by a finger moves it once');
+    await longPress(p, cx + 40, cy);
+    check(await waitText(p, 'SELECT A PANEL', 23, 5000), 'tablet: a long press is the right button');
+    await p.setViewport({ ...KnownDevices['iPad'].viewport, width: 1024, height: 768, isLandscape: true });
+    await sleep(300);
+    l = await layoutOf(p);
+    check(fitsWhole(l), 'tablet: turned, the screen refits: ' + JSON.stringify(l));
+    await context.close();
+  }
+
+  // A phone from a sub-path: everything by touch.
+  const phoneSite = site.replace(/\/$/, '') + SUBPATH;
+  const phoneContext = await browser.createBrowserContext();
+  page = await phoneContext.newPage();
+  await page.emulate({ ...KnownDevices['Pixel 5'], viewport: { ...KnownDevices['Pixel 5'].viewport, width: 393, height: 852 } });
+  page.on('pageerror', (e) => console.log('page error: ' + e.message));
+  await page.goto(phoneSite);
+  check(await waitText(page, '新規ゲームの開始', 2), 'phone: the page boots to the start menu');
+  let l = await layoutOf(page);
+  check(fitsWhole(l) && l.smooth && l.screen.width >= 390 && l.keys && !l.tools,
+        'phone: the whole screen fits, drawn smooth, the tools folded, the key strip below: ' + JSON.stringify(l));
+  check(await page.evaluate(() => matchMedia('(pointer: coarse)').matches && !!window.tesserix), 'phone: the pointer is coarse');
+  // The training game: a tap picks it, RETURN on the strip confirms, fingers slide the panels.
+  await tapScreen(page, 60, 40);
+  check(await waitText(page, 'ARE YOU SURE ?', 2, 5000), 'phone: a tap on the start menu picks the training game');
+  await stripKey(page, 'RETURN');
+  check(await waitText(page, 'SELECT A PANEL', 23, 10000), 'phone: RETURN on the key strip starts it');
+  await dragScreen(page, 212, 328, 332, 328);
+  check(await waitText(page, '00000001', 20, 5000), 'phone: a finger slides row 3 one cell right');
+  await twoFingerTap(page, 300, 328);
+  check(await waitText(page, 'SELECT A PANEL', 23, 5000), 'phone: a two-finger tap is the right button');
+  await dragScreen(page, 212, 328, 212, 208);
+  check(await waitText(page, '00000002', 20, 5000), 'phone: a finger slides column 2 one cell up');
+  await longPress(page, 212, 208);
+  check(await waitText(page, 'SELECT A PANEL', 23, 5000), 'phone: a long press is the right button');
+  await dragScreen(page, 212, 88, 92, 88);
+  check(await waitText(page, '3回で完成しました。', 16, 5000), 'phone: the training game is solved by touch');
+  check(await page.evaluate(() => document.activeElement !== document.getElementById('ime')),
+        'phone: touching the screen leaves the device\'s keyboard closed');
+
+  // A puzzle named with the device's keyboard (the strip's ⌨), DEL held to repeat.
+  await stripKey(page, 'ESC');
+  await longPress(page, 92, 88);
+  await stripKey(page, 'f·3');
+  for (let i = 0; i < 3; i++) await stripKey(page, 'RETURN');
+  check(await waitText(page, 'OUTPUT FILE:LAKE    .GR4', 17, 5000), 'phone: picture creation asks for a name');
+  await stripKey(page, 'DEL', 900);
+  check(await waitText(page, 'OUTPUT FILE:        .GR4', 17, 3000), 'phone: DEL held on the strip repeats');
+  await stripKey(page, 'type');
+  check(await page.evaluate(() => document.activeElement === document.getElementById('ime')),
+        'phone: the strip\'s keyboard key opens the device\'s keyboard');
+  await page.keyboard.sendCharacter('phonex');
+  await settle(page);
+  // SHIFT latches for the next key alone.
+  const latched = () => page.$eval('#keys [data-key="shift"]', (b) => b.getAttribute('aria-pressed'));
+  await stripKey(page, 'shift');
+  const during = await latched();
+  await stripKey(page, 'BS');
+  check(during === 'true' && (await latched()) === 'false', 'phone: SHIFT latches for the next key');
+  check(await waitText(page, 'phone   .GR4', 17, 3000), 'phone: text from the device\'s keyboard is typed, BS takes one back');
+  await stripKey(page, 'type');
+  await stripKey(page, 'RETURN');
+  await stripKey(page, 'RETURN');
+  await sleep(500);
+  await stripKey(page, 'ESC');
+  // A new game on it, one move, and the backup saved from the strip.
+  await stripKey(page, 'f·1');
+  await stripKey(page, 'RETURN');
+  check(await waitText(page, 'PHONE.GR4', undefined, 5000), 'phone: the named puzzle is on drive A');
+  await waitText(page, 'PAZZLE DATA', 2);
+  const rows = (await screenText(page)).split('\n');
+  // A list with a title takes the pointer a row above its entry's text, as with a mouse.
+  const entryY = (row) => (row - 1) * 16 + 8;
+  await tapScreen(page, 60, entryY(rows.findIndex((r) => r.includes('PHONE.GR4'))));
+  for (let i = 0; i < 3; i++) await stripKey(page, 'RETURN');
+  check(await waitText(page, 'SELECT A PANEL', 23, 30000) && (await waitText(page, 'PHONE.GR4', 15, 1000)),
+        'phone: a game of the named puzzle starts');
+  await dragScreen(page, 32 + 4 * 40 + 20, 28 + 4 * 40 + 20, 32 + 5 * 40 + 20, 28 + 4 * 40 + 20);
+  check(await waitText(page, '00000001', 20, 5000), 'phone: one move');
+  await longPress(page, 32 + 5 * 40 + 20, 28 + 4 * 40 + 20);
+  await stripKey(page, 'f·2');
+  await stripKey(page, 'down');
+  await stripKey(page, 'RETURN');
+  check(await waitText(page, 'ファイル名 = PHONE.GR4', 16, 5000), 'phone: the save box names the puzzle');
+  await stripKey(page, 'RETURN');
+  check(await waitText(page, 'バックアップのロード', 2, 5000), 'phone: the backup is saved');
+  await stripKey(page, 'ESC');
+  await page.evaluate(() => window.tesserix.syncDrive());
+  await page.reload();
+  check(await waitText(page, '新規ゲームの開始', 2), 'phone: the reloaded page boots to the start menu');
+  await stripKey(page, 'f·2');
+  await stripKey(page, 'RETURN');
+  check(await waitText(page, 'バックアップをロードします。', 14, 5000), 'phone: the reloaded page finds the backup');
+  await stripKey(page, 'RETURN');
+  check(await waitText(page, 'SELECT A PANEL', 23, 10000) && (await waitText(page, '00000001', 20, 1000)) &&
+        (await waitText(page, 'PHONE.GR4', 15, 1000)), 'phone: the backup loads: the board with its one move');
+  await stripKey(page, 'ESC');
+
+  // A photo chosen through the picker becomes a puzzle, and is played.
+  await page.touchscreen.tap(...(await centre(page, '#menu')));
+  const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }),
+                                       page.touchscreen.tap(...(await centre(page, '#photo')))]);
+  check(chooser.isMultiple() === false && (await page.$eval('#photo-file', (i) => i.accept)) === 'image/*',
+        'phone: Photo… opens the device\'s picture picker');
+  const photo = path.join(work, 'beach day.png');
+  fs.copyFileSync(path.join(work, 'play-training.png'), photo);
+  await chooser.accept([photo]);
+  await page.waitForFunction(() => /BEACHDAY\.GR4|error/.test(document.getElementById('status').textContent), { timeout: 30000 });
+  check((await page.evaluate(() => window.tesserix.lastPuzzle())) === 'BEACHDAY.GR4', 'phone: the page names the puzzle: ' +
+        (await page.evaluate(() => document.getElementById('status').textContent)));
+  check(await page.evaluate(() => !document.body.classList.contains('menu-open')), 'phone: the menu folds once used');
+  await stripKey(page, 'f·1');
+  await stripKey(page, 'RETURN');
+  await waitText(page, 'BEACHDAY.GR4', undefined, 5000);
+  await tapScreen(page, 60, entryY((await screenText(page)).split('\n').findIndex((r) => r.includes('BEACHDAY.GR4'))));
+  for (let i = 0; i < 3; i++) await stripKey(page, 'RETURN');
+  check(await waitText(page, 'SELECT A PANEL', 23, 30000) && (await waitText(page, 'BEACHDAY.GR4', 15, 1000)),
+        'phone: a game of the photo starts');
+  // The board's size as the game shows it: its panels share the 360-pixel picture.
+  const n = Number(((await screenText(page)).match(/分割数 *= *(\d+) X/) || [])[1] || 9);
+  const cell = (i) => Math.floor((i + 0.5) * (360 / n));
+  const mid = Math.floor(n / 2);
+  await dragScreen(page, 32 + cell(mid), 28 + cell(mid), 32 + cell(mid), 28 + cell(mid + 1));
+  check(await waitText(page, '00000001', 20, 5000), `phone: the photo's ${n} x ${n} puzzle is played`);
+
+  // Turned on its side, the phone refits at once; the keys stand beside the screen.
+  await page.setViewport({ ...KnownDevices['Pixel 5'].viewport, width: 852, height: 393, isLandscape: true });
+  await sleep(300);
+  l = await layoutOf(page);
+  check(fitsWhole(l) && l.keys && l.keys.left >= l.screen.right - 0.5, 'phone: turned, it refits: ' + JSON.stringify(l));
+
+  // Installed and offline: with the server gone a reload reaches the start menu.
+  check(await page.evaluate(() => window.tesserix.offlineReady()), 'phone: the page\'s files are kept for offline use');
+  check(await page.evaluate(() => fetch('manifest.webmanifest').then((r) => r.json()).then((m) =>
+    m.display === 'standalone' && m.icons.some((i) => i.sizes === '512x512') && m.icons.some((i) => i.sizes === '192x192'))),
+        'phone: the manifest asks for a standalone app with its icons');
+  await new Promise((r) => {
+    server.close(r);
+    server.closeAllConnections();
+  });
+  await page.reload();
+  check(await waitText(page, '新規ゲームの開始', 2), 'phone: with the server stopped, a reload reaches the start menu');
+  await phoneContext.close();
 } catch (e) {
   check(false, 'the test ran: ' + (e && e.stack ? e.stack : e));
 } finally {

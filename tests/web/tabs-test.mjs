@@ -74,13 +74,13 @@ try {
   const second = await openTab();
   check(await waitState(second, 'waiting'), 'a second tab waits');
   check((await status(second)).includes('open in another tab'), 'it says the game is open in another tab');
-  check(await second.evaluate(() => !!document.querySelector('footer button')), 'and offers to take it over');
+  check(await second.evaluate(() => !!document.getElementById('take-over')), 'and offers to take it over');
 
   // The first tab writes; nothing of the second's stale copy ever undoes it.
   await writeFile(first, 'TABONE.DAT', 'written in the first tab');
   await first.evaluate(() => window.tesserix.syncDrive());
   await writeFile(first, 'TABTWO.DAT', 'written just before the hand-over, not yet synced');
-  await second.evaluate(() => document.querySelector('footer button').click());
+  await second.evaluate(() => document.getElementById('take-over').click());
   check(await waitState(second, 'running'), 'the second tab takes the game over');
   check(await hasFile(second, 'TABONE.DAT') && (await hasFile(second, 'TABTWO.DAT')),
         'it finds all the first tab wrote, the last write too');
@@ -90,7 +90,7 @@ try {
   await writeFile(second, 'TABTHREE.DAT', 'written in the second tab');
   await second.evaluate(() => window.tesserix.syncDrive());  // as its second's sync does
   await second.close({ runBeforeUnload: true });
-  await first.evaluate(() => document.querySelector('footer button').click());
+  await first.evaluate(() => document.getElementById('take-over').click());
   check(await waitState(first, 'running'), 'the first tab takes the game back once the second is closed');
   check(await hasFile(first, 'TABONE.DAT') && (await hasFile(first, 'TABTHREE.DAT')),
         'and finds what both tabs wrote');

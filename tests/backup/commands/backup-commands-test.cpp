@@ -196,9 +196,13 @@ TEST(BackupCommands, TheInformationBoxKeepsALongNameInsideItsFrame) {
 }
 
 TEST(BackupCommands, TheSizeAndLevelLineHasTwoFormsOfSpacing) {
-  EXPECT_EQ(SizeLevelLine(9, 2, true), sj("分割数 = 9 x 9  レベル = 2"));
-  EXPECT_EQ(SizeLevelLine(9, 2, false), sj("分割数 = 9 x 9レベル = 2"));
-  EXPECT_EQ(SizeLevelLine(24, 5, true), sj("分割数 = 24 x 24  レベル = 5"));
+  PlayRig rig;
+  const Game& g = rig.g;
+  EXPECT_EQ(SizeLevelLine(g, 9, 2, true), sj("分割数 = 9 x 9  レベル = 2"));
+  EXPECT_EQ(SizeLevelLine(g, 9, 2, false), sj("分割数 = 9 x 9レベル = 2"));
+  EXPECT_EQ(SizeLevelLine(g, 24, 5, true), sj("分割数 = 24 x 24  レベル = 5"));
+  rig.g.language = Language::kEnglish;
+  EXPECT_EQ(SizeLevelLine(g, 9, 2, false), "Size = 9 x 9Level = 2");
 }
 
 TEST(Utilities, AFileThatVanishedBeforeItsErasureOnlyShortensTheList) {

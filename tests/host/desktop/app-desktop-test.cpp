@@ -101,6 +101,26 @@ TEST_F(AppDesktop, AnotherConfigFileCanBeNamed) {
   EXPECT_FALSE(fs::exists(conf));
 }
 
+// The config file's language reaches a window's programs; the command line wins over
+// it, and a headless run never reads it.
+TEST_F(AppDesktop, TheConfigsLanguageIsTheWindowsUnlessTheCommandLineSaysOtherwise) {
+  fs::create_directories(conf.parent_path());
+  std::ofstream(conf) << "[game]\nlanguage = en\n";
+  const std::string dump = (dir / "screen.txt").string();
+  struct Case {
+    std::vector<std::string> extra;
+    bool english;
+  } cases[] = {{{}, true}, {{"--language", "ja"}, false}, {{"--headless"}, false}};
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"--run", "PTRDRV", "--text-dump", dump};
+    args.insert(args.end(), c.extra.begin(), c.extra.end());
+    ASSERT_EQ(run(args), 0);
+    const std::string screen = slurp(dump);
+    EXPECT_EQ(screen.find("'PTRDRV.COM' Ver.1.00 installed.") != std::string::npos, c.english) << screen;
+    EXPECT_EQ(screen.find("'PTRDRV.COM' Ver.1.00 を登録しました。") != std::string::npos, !c.english) << screen;
+  }
+}
+
 TEST_F(AppDesktop, RecordingIsForTheWindow) {
   std::string err;
   EXPECT_EQ(run({"--headless", "--record", (dir / "r.txt").string()}, &err), 2);

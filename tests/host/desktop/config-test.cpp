@@ -37,6 +37,8 @@ TEST(Config, EverySettingReachesItsField) {
       "; the mouse\n"
       "[mouse]\n"
       "mode = capture\n"
+      "[game]\n"
+      "language = EN\n"
       "[keys]\n"
       "Right Ctrl = GRPH\n"
       "F11 = help\n"
@@ -48,6 +50,7 @@ TEST(Config, EverySettingReachesItsField) {
   EXPECT_EQ(c.volume, 0);
   EXPECT_EQ(c.mute, true);
   EXPECT_EQ(c.mouseMode, MouseMode::Capture);
+  EXPECT_EQ(c.language, Language::English);
   EXPECT_EQ(c.keys, (std::vector<KeyBinding>{{SDL_SCANCODE_RCTRL, machine::scan::kGrph},
                                              {SDL_SCANCODE_F11, machine::scan::kHelp},
                                              {SDL_SCANCODE_KP_5, 0x1D}}));
@@ -56,7 +59,8 @@ TEST(Config, EverySettingReachesItsField) {
 TEST(Config, AnEmptyFileSetsNothing) {
   auto r = parseConfig("");
   ASSERT_TRUE(r.ok());
-  EXPECT_FALSE(r.config.scale || r.config.fullscreen || r.config.volume || r.config.mute || r.config.mouseMode);
+  EXPECT_FALSE(r.config.scale || r.config.fullscreen || r.config.volume || r.config.mute || r.config.mouseMode ||
+               r.config.language);
   EXPECT_TRUE(r.config.keys.empty());
 }
 
@@ -76,6 +80,8 @@ TEST(Config, BadLinesAreRefusedByNumberAndSetNothing) {
       {"[sound]\nvolume = 101\n", "line 2"},
       {"[sound]\nvolume = -1\n", "line 2"},
       {"[mouse]\nmode = grab\n", "line 2"},
+      {"[game]\nlanguage = de\n", "line 2"},
+      {"[game]\nlang = en\n", "line 2"},
       {"[colours]\n", ""},
       {"[colours]\nx = 1\n", "line 2"},
       {"[window]\njust words\n", "line 2"},

@@ -18,6 +18,7 @@ TEST(Options, DefaultsAreTheDocumentedOnes) {
   EXPECT_EQ(o.mouse, machine::MouseKind::Bus);
   // Window settings left to the config file unless given.
   EXPECT_FALSE(o.mouseMode.has_value());
+  EXPECT_FALSE(o.language.has_value());
   EXPECT_FALSE(o.fullscreen.has_value());
   EXPECT_FALSE(o.volume.has_value());
   EXPECT_FALSE(o.mute.has_value());
@@ -37,7 +38,7 @@ TEST(Options, EveryOptionReachesItsField) {
                   "1994-02-28 23:59:30", "--headless", "--script", "s.txt", "--screenshot", "o.png",
                   "--text-dump", "o.txt", "--trace", "t.txt", "--max-time", "2.5", "--scale=3",
                   "--fullscreen", "--volume", "0", "--mute", "--config", "c.conf", "--record=r.txt",
-                  "--no-config"});
+                  "--no-config", "--language", "en"});
   ASSERT_TRUE(r.ok()) << r.error;
   const Options& o = r.options;
   ASSERT_EQ(o.drives.size(), 3u);
@@ -70,6 +71,8 @@ TEST(Options, EveryOptionReachesItsField) {
   EXPECT_EQ(o.config, std::filesystem::path("c.conf"));
   EXPECT_EQ(o.record, "r.txt");
   EXPECT_TRUE(o.noConfig);
+  EXPECT_EQ(o.language, Language::English);
+  EXPECT_EQ(parse({"--language=ja"}).options.language, Language::Japanese);
 }
 
 TEST(Options, TheLastOfFullscreenAndWindowedWins) {
@@ -99,6 +102,9 @@ TEST(Options, BadCommandLinesAreRefused) {
       {"--no-medium", "%"},
       {"--mouse", "ps2"},
       {"--mouse-mode", "grab"},
+      {"--language", "EN"},
+      {"--language", "jp"},
+      {"--language"},
       {"--clock", "1994-02-30 00:00:00"},
       {"--clock", "1994-2-3 0:0:0"},
       {"--clock", "1979-12-31 23:59:59"},
@@ -153,7 +159,7 @@ TEST(Options, HelpNamesEveryOptionHotkeyFolderAndExitCode) {
   for (const char* s : {"--drive", "--no-medium", "--mouse ", "--mouse-mode", "--run", "--clock", "--headless",
                         "--script", "--screenshot", "--text-dump", "--trace", "--max-time", "--scale", "--fullscreen",
                         "--windowed", "--volume", "--mute", "--config", "--no-config", "--record", "--make-drive",
-                        "--help", "--version", "Alt+Enter", "Ctrl+F5", "Ctrl+F8", "Ctrl+F10", "Gamepad",
+                        "--language", "--help", "--version", "Alt+Enter", "Ctrl+F5", "Ctrl+F8", "Ctrl+F10", "Gamepad",
                         "$XDG_DATA_HOME/tesserix/A", "screenshots", "$XDG_CONFIG_HOME/tesserix/tesserix.conf",
                         "Exit codes: 0", "1 a script line failed", "2 usage", "3 max-time"})
     EXPECT_NE(help.find(s), std::string::npos) << s;

@@ -124,11 +124,12 @@ TEST_F(DosFilesTest, GoodNamesNormaliseToUpperCase) {
     ASSERT_TRUE(n) << c.in;
     EXPECT_EQ(*n, c.out) << c.in;
   }
-  // The two-byte name is created as such, not as a folder and a file.
+  // The two-byte name is created as such (in UTF-8 on the host), not as a folder and a file.
   auto h = dos().create("\x83\x5C.txt");
   ASSERT_TRUE(h.ok());
   dos().close(h.value);
-  EXPECT_TRUE(fs::is_regular_file(driveA / "\x83\x5C.TXT"));
+  EXPECT_TRUE(fs::is_regular_file(driveA / "ソ.TXT"));
+  EXPECT_EQ(find("*.TXT"), std::vector<std::string>{"\x83\x5C.TXT"});
 }
 
 TEST_F(DosFilesTest, LinksOutOfTheFolderAreNeitherSeenNorFollowed) {

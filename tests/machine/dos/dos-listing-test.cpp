@@ -193,6 +193,56 @@ TEST_F(DosListingTest, ANoticeMendsTheEntryItNames) {
   }
 }
 
+// Notices that change how host names map to DOS names: each mended listing must name
+// the files as a fresh reading does, down to a name several host files share.
+TEST_F(DosListingTest, ANoticeNamesFilesAsAFreshReadingDoes) {
+  const std::string nihon = "\x93\xFA\x96\x7B.DAT";  // 日本.DAT in Shift-JIS
+  auto unshown = [&] {
+    std::vector<std::string> out;
+    for (const auto& l : host.trace)
+      if (l.rfind("unshown ", 0) == 0) out.push_back(l);
+    return out;
+  };
+  ASSERT_EQ(search(dos()), search(dos()));
+
+  // A case twin of a listed file: the name turns read-only, and no erase loses either.
+  writeHost(driveA / "one.dat", "twin");
+  auto now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  ASSERT_EQ(now[0].rfind("ONE.DAT 1 33 ", 0), 0u) << now[0];
+  EXPECT_EQ(dos().remove("A:ONE.DAT"), DosError::AccessDenied);
+  EXPECT_EQ(dos().create("A:ONE.DAT").error, DosError::AccessDenied);
+  EXPECT_EQ(readHost(driveA / "ONE.DAT"), "1");
+  EXPECT_EQ(readHost(driveA / "one.dat"), "twin");
+  writeHost(driveA / "ONE.DAT", "11");  // the shown one changed: still one of two
+  now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_EQ(now[0].rfind("ONE.DAT 2 33 ", 0), 0u) << now[0];
+
+  // A file named in UTF-8 by another program shows under its Shift-JIS name, and one no
+  // DOS name fits is told once, as a fresh reading tells it.
+  writeHost(driveA / "日本.dat", "nihon");
+  writeHost(driveA / "café.dat", "x");
+  writeHost(driveA / ".tesserix-new.1-2.ONE.DAT", "work");
+  now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_EQ(now.size(), 4u) << ::testing::PrintToString(now);
+  EXPECT_EQ(now.back().rfind(nihon + " 5 32 ", 0), 0u) << now.back();
+  EXPECT_EQ(unshown(), (std::vector<std::string>{
+                           "unshown A: \"one.dat\" (the same DOS name as \"ONE.DAT\", shown read-only)",
+                           "unshown A: \"café.dat\" (a character without a Shift-JIS form)",
+                       }));
+
+  // The twin gone, the name is free again.
+  fs::remove(driveA / "one.dat");
+  now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_EQ(now[0].rfind("ONE.DAT 2 32 ", 0), 0u) << now[0];
+  EXPECT_EQ(dos().remove("A:ONE.DAT"), DosError::None);
+  EXPECT_FALSE(fs::exists(driveA / "ONE.DAT"));
+  EXPECT_EQ(search(dos()), freshSearch());
+}
+
 TEST_F(DosListingTest, AFileMadeDuringASearchIsFoundByItsNextStep) {
   auto f = dos().findFirst("A:*.DAT");
   ASSERT_TRUE(f.ok());

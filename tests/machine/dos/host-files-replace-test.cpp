@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "machine/dos/dos-names.h"
+#include "machine/dos/host-names.h"
 #include "machine/dos/host-files.h"
 #include "support/dos-fixture.h"
 #include "support/child-process.h"

@@ -115,6 +115,16 @@ int main(int argc, char** argv) {
     f.push_back({std::string(what) + " (machine s per host s)", "real time", x, x ? std::optional(1.0) : std::nullopt,
                  "", false, goal, note(name)});
   }
+  f.push_back({"a step on a 20,000-file drive, another program busy there", "the same, the folder quiet",
+               time("BM_ListingBusy", 1e6), time("BM_ListingQuiet", 1e6), "us", true, 2, ""});
+  {
+    const char* proc = "BM_HeadlessProcess";
+    auto x = counter(proc, "x_real_time");
+    f.push_back({"headless scripted play as a process, exec to exit", "real time", x,
+                 x ? std::optional(1.0) : std::nullopt, "", false, 1000, note(proc)});
+    f.push_back({"its wall time (median)", "its CPU time (median)", counter(proc, "wall_ms"), counter(proc, "cpu_ms"),
+                 "ms", true, 1.2, note(proc)});
+  }
   const char* win = "BM_WindowAgainstDosbox";
   const std::string winNote = note(win);
   auto dos = [&](const char* key) { return counter(win, key); };

@@ -4,11 +4,18 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <mutex>
+#include <random>
 #include <system_error>
 
 namespace tx::tools {
@@ -78,9 +85,25 @@ Folder::~Folder() {
   if (fd_ >= 0) ::close(fd_);
 }
 
-// The work names of DOS's own whole-file replace: whatever bears the prefix is ours, and
-// DOS clears what a killed write left when it next maps the folder.
-std::string Folder::workName(const std::string& name) { return ".tesserix-new." + name; }
+// The work names of DOS's own whole-file replace, ".tesserix-new.OWNER.NAME": whatever
+// bears the prefix is ours, and DOS clears what a killed write left when it next maps the
+// folder. The owner (process id and random bits) makes the name this writer's alone, and
+// the lock held while it is written tells DOS its writer is still there.
+std::string Folder::workName(const std::string& name) {
+  static std::mt19937_64 random{[] {
+    std::random_device device;
+    return (uint64_t(device()) << 32) ^ device() ^ uint64_t(::time(nullptr));
+  }()};
+  static std::mutex lock;
+  uint64_t draw;
+  {
+    std::lock_guard<std::mutex> hold(lock);
+    draw = random();
+  }
+  char owner[40];
+  std::snprintf(owner, sizeof owner, "%ld-%016llx", long(::getpid()), static_cast<unsigned long long>(draw));
+  return ".tesserix-new." + std::string(owner) + "." + name;
+}
 
 Folder::Kind Folder::kind(const std::string& name) const {
   struct stat st {};
@@ -155,6 +178,29 @@ std::optional<std::vector<uint8_t>> Folder::read(const std::string& name, uint64
   return out;
 }
 
+// Removes the work files for name that killed writes left: those no writer holds locked
+// (where the file system keeps no locks, those whose process is gone).
+void Folder::clearDeadWork(const std::string& name) const {
+  const std::string prefix = ".tesserix-new.", tail = "." + name;
+  for (const std::string& n : names()) {
+    if (n.size() < prefix.size() + name.size() || n.compare(0, prefix.size(), prefix) != 0 ||
+        n.compare(n.size() - tail.size(), std::string::npos, tail) != 0 || kind(n) != Kind::kFile)
+      continue;
+    const int fd = ::openat(fd_, n.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0) continue;
+    bool gone = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (!gone && errno != EWOULDBLOCK) {
+      const long pid = std::strtol(n.c_str() + prefix.size(), nullptr, 10);
+      gone = pid <= 0 || (pid != long(::getpid()) && ::kill(pid_t(pid), 0) != 0 && errno == ESRCH);
+    }
+    struct stat mine {}, named {};
+    if (gone && ::fstat(fd, &mine) == 0 && ::fstatat(fd_, n.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+        mine.st_ino == named.st_ino && mine.st_dev == named.st_dev)
+      ::unlinkat(fd_, n.c_str(), 0);
+    ::close(fd);
+  }
+}
+
 bool Folder::writeAtomically(const std::string& name, std::span<const uint8_t> bytes, std::string* error) const {
   if (!isPlainName(name)) return fail(error, "\"" + name + "\" is no plain file name");
   mode_t mode = 0666;
@@ -173,10 +219,27 @@ bool Folder::writeAtomically(const std::string& name, std::span<const uint8_t> b
     case Kind::kMissing:
       break;
   }
-  const std::string work = workName(name);
-  ::unlinkat(fd_, work.c_str(), 0);  // ours, left by a write that was killed
-  const int fd = ::openat(fd_, work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(error, "cannot write " + name + ": " + std::strerror(errno));
+  std::string work;
+  int fd = -1;
+  // A name already taken (something planted under it) is stepped around with a new draw;
+  // a file taken by a start clearing leftovers before it was locked is made anew.
+  for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    work = workName(name);
+    fd = ::openat(fd_, work.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return fail(error, "cannot write " + name + ": " + std::strerror(errno));
+    }
+    const bool locked = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    struct stat mine {}, named {};
+    const bool still = ::fstat(fd, &mine) == 0 && ::fstatat(fd_, work.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+                       mine.st_dev == named.st_dev && mine.st_ino == named.st_ino;
+    if ((!locked && errno == EWOULDBLOCK) || !still) {
+      ::close(fd);
+      fd = -1;
+    }
+  }
+  if (fd < 0) return fail(error, "cannot write " + name + ": " + std::strerror(EEXIST));
   auto abandon = [&](int e) {
     ::close(fd);
     ::unlinkat(fd_, work.c_str(), 0);
@@ -194,17 +257,11 @@ bool Folder::writeAtomically(const std::string& name, std::span<const uint8_t> b
   step(WriteStep::kWritten, name);
   if (flushToDisk(fd) != 0) return abandon(errno);
   step(WriteStep::kFlushed, name);
-  if (::close(fd) != 0) {
-    const int e = errno;
-    ::unlinkat(fd_, work.c_str(), 0);
-    return fail(error, "cannot write " + name + ": " + std::strerror(e));
-  }
-  if (::renameat(fd_, work.c_str(), fd_, name.c_str()) != 0) {
-    const int e = errno;
-    ::unlinkat(fd_, work.c_str(), 0);
-    return fail(error, "cannot write " + name + ": " + std::strerror(e));
-  }
+  // Renamed while still open and locked, so no start takes it for a leftover first.
+  if (::renameat(fd_, work.c_str(), fd_, name.c_str()) != 0) return abandon(errno);
+  if (::close(fd) != 0 && errno == EIO) return fail(error, "cannot write " + name + ": " + std::strerror(EIO));
   step(WriteStep::kRenamed, name);
+  clearDeadWork(name);
   // The rename is only lasting once the folder is on disk too.
   if (flushToDisk(fd_) != 0 && errno == EIO) return fail(error, "cannot write " + name + ": " + std::strerror(EIO));
   step(WriteStep::kFolderFlushed, name);

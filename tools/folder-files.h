@@ -53,6 +53,7 @@ class Folder {
   static std::string workName(const std::string& name);
 
  private:
+  void clearDeadWork(const std::string& name) const;
   Folder(int fd, std::filesystem::path path) : fd_(fd), path_(std::move(path)) {}
   int fd_ = -1;
   std::filesystem::path path_;

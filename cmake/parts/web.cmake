@@ -25,8 +25,9 @@ if(NOT EMSCRIPTEN)
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/node-e2e.sh ${TX_WEB_BUILD} $<TARGET_FILE:tesserix>)
     add_test(NAME web.browser
              COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/browser-test.sh ${TX_WEB_BUILD} $<TARGET_FILE:tesserix>)
-    set_tests_properties(web.node-e2e web.browser PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
-    set_tests_properties(web.browser PROPERTIES RESOURCE_LOCK browser)
+    add_test(NAME web.tabs COMMAND bash ${CMAKE_SOURCE_DIR}/tests/web/tabs-test.sh ${TX_WEB_BUILD})
+    set_tests_properties(web.node-e2e web.browser web.tabs PROPERTIES TIMEOUT 900 SKIP_RETURN_CODE 77)
+    set_tests_properties(web.browser web.tabs PROPERTIES RESOURCE_LOCK browser)
   endif()
   # The page's zip reader and writer under node's own test runner.
   find_program(TX_NODE node)
@@ -136,7 +137,7 @@ if(TX_WEB_PAGE)
                       "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text','_tx_web_touch','_tx_web_key']")
   # The page's own files beside the program.
   set(TX_WEB_FILES)
-  foreach(f index.html page.css tesserix-page.js zip.js manifest.webmanifest)
+  foreach(f index.html page.css tesserix-page.js zip.js drive-owner.js manifest.webmanifest)
     add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${f}
                        COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/host/web/${f} ${CMAKE_BINARY_DIR}/${f}
                        DEPENDS ${CMAKE_SOURCE_DIR}/host/web/${f})

@@ -380,10 +380,10 @@
   // ---- drive A ----
   const STORED = '/drive', FRESH = '/tmp/page';
   let driveDir = STORED + '/A';
-  let syncing = null, syncAgain = false;
+  let syncing = null, syncAgain = false, ownsDrive = true;
   // Writes the drive's changes to IndexedDB; resolves once they are there.
   function syncDrive() {
-    if (driveDir !== STORED + '/A') return Promise.resolve();
+    if (driveDir !== STORED + '/A' || !ownsDrive) return Promise.resolve();
     if (syncing) {
       syncAgain = true;
       return syncing.then(() => syncDrive());
@@ -391,7 +391,7 @@
     syncing = new Promise((resolve) => {
       Module.FS.syncfs(false, (err) => {
         syncing = null;
-        if (err) say('Drive A could not be saved in this browser: ' + err, true);
+        if (err) say('Drive A could not be saved in this browser (its storage is full or refused): ' + err, true);
         resolve();
       });
     });
@@ -434,10 +434,7 @@
         out.push({ name: file.name, bytes });
       }
     }
-    const bad = out.filter((f) => !TxZip.dosName(f.name)).map((f) => f.name);
-    if (bad.length) throw new Error('not DOS file names: ' + bad.join(', '));
-    for (const f of out) f.name = TxZip.dosName(f.name);
-    return out;
+    return TxZip.driveFilesOf(out);
   }
 
   async function upload(list) {
@@ -459,12 +456,17 @@
       return;
     }
     await syncDrive();
-    say('Written to drive A: ' + files.map((f) => f.name).join(', '));
+    say('Written to drive A: ' + TxZip.summary(files.map((f) => f.name)));
   }
 
   let lastPuzzle = '';
   async function importPicture(file) {
     let bitmap;
+    const size = TxZip.pictureSize(new Uint8Array(await file.slice(0, 1 << 20).arrayBuffer()));
+    if (!size || size.width * size.height > 40e6) {
+      say(file.name + (size ? ' is too large a picture (more than 40 million pixels).' : ' is not a PNG, JPEG, GIF, BMP or WebP picture.'), true);
+      return;
+    }
     try {
       // As the desktop importer reads a picture: upright as its EXIF orientation says, no
       // colour profile applied.
@@ -696,7 +698,16 @@
       if (!/^\d{4}-\d\d-\d\d \d\d:\d\d:\d\d$/.test(clock)) throw new Error('clock wants YYYY-MM-DD HH:MM:SS');
       args.push('--script', FRESH + '/run.script', '--drive', 'A=' + driveDir, '--no-medium', 'B', '--clock', clock);
     } else {
-      await mountStored();
+      // One tab owns drive A (drive-owner.js): this one waits until it does.
+      await TxDriveOwner.claimOnPage({ say, line: statusLine, flush: syncDrive, stop: () => (ownsDrive = false) });
+      try {
+        await mountStored();
+      } catch (e) {
+        // Private windows and refused storage: the game runs on a drive in memory.
+        say('Drive A cannot be kept in this browser (' + e.message + '): what the game writes is gone when the page closes.', true);
+        driveDir = FRESH + '/A';
+        args.push('--drive', 'A=' + driveDir);
+      }
       // Whatever the game writes reaches IndexedDB within a second, and when the page goes.
       setInterval(syncDrive, 1000);
       document.addEventListener('visibilitychange', () => document.hidden && syncDrive());
@@ -704,8 +715,9 @@
     }
     running = true;
     document.body.dataset.state = 'running';
-    say(coarse.matches ? 'Drive A is kept in this browser. ☰ opens the menu.'
-                       : 'Drive A is kept in this browser. Click the screen or press a key for sound.');
+    if (driveDir === STORED + '/A')
+      say(coarse.matches ? 'Drive A is kept in this browser. ☰ opens the menu.'
+                         : 'Drive A is kept in this browser. Click the screen or press a key for sound.');
     focusGame();
     Module.callMain(args.concat('--language', languageChoice.value));
   }

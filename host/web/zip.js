@@ -1,6 +1,7 @@
 // Drive A as a zip file: a store-only writer and a reader of stored and deflated
 // entries (deflate through the browser's DecompressionStream), for carrying saves
-// between the desktop and the browser. Used by the page and by node's tests.
+// between the desktop and the browser; and what an upload or a dropped picture is
+// judged by before anything is written or decoded. Used by the page and by node's tests.
 (function (root) {
   'use strict';
 
@@ -88,10 +89,30 @@
     return out;
   }
 
-  async function inflateRaw(bytes) {
+  // Unpacks as it streams and stops past `limit` bytes, so an entry that unpacks to far
+  // more than it says (a zip bomb) costs no more memory than the size it claims.
+  async function inflateRaw(bytes, limit, name) {
     if (typeof DecompressionStream === 'undefined') throw new Error('this browser cannot unpack compressed zip entries');
-    const stream = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw'));
-    return new Uint8Array(await new Response(stream).arrayBuffer());
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate-raw')).getReader();
+    const out = new Uint8Array(limit);
+    let got = 0;
+    for (;;) {
+      const { done, value } = await reader.read();
+      if (done) break;
+      if (got + value.length > limit) {
+        await reader.cancel().catch(() => {});
+        throw new Error(name + ' unpacks to more than the zip says it holds');
+      }
+      out.set(value, got);
+      got += value.length;
+    }
+    return out.subarray(0, got);
+  }
+
+  // The desktop's own files in its drive folder: the marker that says the folder was
+  // filled, and work files of a save cut short. They are no drive files: left out.
+  function desktopsOwn(name) {
+    return name === '.tesserix-drive' || name.startsWith('.tesserix-new.');
   }
 
   // Uint8Array of a zip -> [{name, bytes}], through the central directory. Folders in
@@ -127,7 +148,7 @@
       if (at + 46 + nameLen > data.length) throw new Error('the zip is damaged (a name)');
       const full = dec.decode(data.subarray(at + 46, at + 46 + nameLen));
       at += 46 + nameLen + extraLen + commentLen;
-      if (full.endsWith('/')) continue;
+      if (full.endsWith('/') || desktopsOwn(full.split('/').pop())) continue;
       if (flags & 1) throw new Error(full + ' is encrypted');
       if (size > maxFile) throw new Error(full + ' is too large for a drive file');
       total += size;
@@ -139,15 +160,78 @@
       const raw = data.subarray(start, start + packed);
       let bytes;
       if (method === 0) bytes = raw.slice();
-      else if (method === 8) bytes = await inflateRaw(raw);
+      else if (method === 8) bytes = await inflateRaw(raw, size, full);
       else throw new Error(full + ' is packed in a way this page cannot read');
       if (bytes.length !== size || crc32(bytes) !== crc) throw new Error('the zip is damaged (' + full + ' fails its check)');
-      out.push({ name: full.split('/').pop(), bytes });
+      out.push({ name: full.split('/').pop(), path: full, bytes });
     }
     return out;
   }
 
-  const api = { crc32, dosName, writeZip, readZip };
+  // The files of an upload as drive A takes them: [{name, path?, bytes}] -> the same
+  // with DOS names, or an Error where any name is no DOS name or two take one name (A/DUP.TXT
+  // and B/DUP.TXT, or dup.txt and DUP.TXT), so that nothing is written then.
+  function driveFilesOf(files) {
+    const bad = files.filter((f) => !dosName(f.name)).map((f) => f.path || f.name);
+    if (bad.length) throw new Error('not DOS file names: ' + summary(bad));
+    const taken = new Map(), twice = [];
+    for (const f of files) {
+      const name = dosName(f.name);
+      if (taken.has(name)) twice.push(taken.get(name) + ' and ' + (f.path || f.name) + ' are both ' + name);
+      else taken.set(name, f.path || f.name);
+    }
+    if (twice.length) throw new Error(summary(twice));
+    return files.map((f) => ({ name: dosName(f.name), bytes: f.bytes }));
+  }
+
+  // A list for one line: the first few, then how many more.
+  function summary(items, most = 5) {
+    if (items.length <= most) return items.join(', ');
+    return items.slice(0, most).join(', ') + ' and ' + (items.length - most).toLocaleString('en') + ' more';
+  }
+
+  // A picture's size from its first bytes (PNG, JPEG, GIF, BMP, WebP), before anything
+  // decodes it: {type, width, height}, or null for bytes of none of these.
+  function pictureSize(b) {
+    const u16 = (i) => b[i] | (b[i + 1] << 8), u16be = (i) => (b[i] << 8) | b[i + 1];
+    const u32be = (i) => ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0;
+    const i32 = (i) => b[i] | (b[i + 1] << 8) | (b[i + 2] << 16) | (b[i + 3] << 24);
+    const is = (at, text) => [...text].every((c, k) => b[at + k] === c.charCodeAt(0));
+    if (b.length >= 24 && b[0] === 0x89 && is(1, 'PNG') && is(12, 'IHDR')) return { type: 'PNG', width: u32be(16), height: u32be(20) };
+    if (b.length >= 10 && is(0, 'GIF8')) return { type: 'GIF', width: u16(6), height: u16(8) };
+    if (b.length >= 26 && is(0, 'BM')) return { type: 'BMP', width: Math.abs(i32(18)), height: Math.abs(i32(22)) };
+    if (b.length >= 16 && is(0, 'RIFF') && is(8, 'WEBP')) {
+      if (b.length < 30 && !(is(12, 'VP8L') && b.length >= 25)) return null;
+      if (is(12, 'VP8 ')) return { type: 'WebP', width: u16(26) & 0x3fff, height: u16(28) & 0x3fff };
+      if (is(12, 'VP8L')) {
+        const v = (b[21] | (b[22] << 8) | (b[23] << 16) | (b[24] << 24)) >>> 0;
+        return { type: 'WebP', width: (v & 0x3fff) + 1, height: ((v >>> 14) & 0x3fff) + 1 };
+      }
+      if (is(12, 'VP8X')) return { type: 'WebP', width: (b[24] | (b[25] << 8) | (b[26] << 16)) + 1, height: (b[27] | (b[28] << 8) | (b[29] << 16)) + 1 };
+      return null;
+    }
+    if (b.length >= 4 && b[0] === 0xff && b[1] === 0xd8) {
+      for (let at = 2; at + 9 < b.length;) {
+        if (b[at] !== 0xff) return null;
+        const marker = b[at + 1];
+        if (marker === 0xff) {
+          at++;
+          continue;
+        }
+        if (marker >= 0xc0 && marker <= 0xcf && marker !== 0xc4 && marker !== 0xc8 && marker !== 0xcc)
+          return { type: 'JPEG', width: u16be(at + 7), height: u16be(at + 5) };
+        if (marker === 0xd8 || (marker >= 0xd0 && marker <= 0xd7) || marker === 0x01) {
+          at += 2;
+          continue;
+        }
+        at += 2 + u16be(at + 2);
+      }
+      return null;
+    }
+    return null;
+  }
+
+  const api = { crc32, dosName, writeZip, readZip, driveFilesOf, summary, pictureSize };
   if (typeof module !== 'undefined' && module.exports) module.exports = api;
   else root.TxZip = api;
 })(this);

@@ -38,12 +38,17 @@ DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) 
   Listing& kept = listings[drive];
   const auto& folder = drives[drive].folder;
   const size_t programs = drive == 0 ? m.programs.count() : 0;
-  const uint64_t version = host.folderVersion(folder);
-  if (version != 0 && kept.version == version && kept.programs == programs && kept.folder == folder) {
+  uint64_t seen = kept.seen;
+  std::vector<std::string> changed;
+  const uint64_t version = host.folderVersion(folder, &seen, &changed);
+  if (version != 0 && kept.version == version && kept.programs == programs && kept.folder == folder &&
+      mendListing(drive, kept, changed)) {
+    kept.seen = seen;
     out = &kept.entries;
     return DosError::None;
   }
   kept.version = 0;
+  kept.seen = seen;
   kept.entries.clear();
   std::vector<HostFiles::Entry> found;
   if (DosError e = host.list(folder, found); e != DosError::None) return e;
@@ -71,6 +76,56 @@ DosError Dos::Impl::listDrive(uint8_t drive, const std::vector<DirEntry>*& out) 
   kept.programs = programs;
   out = &kept.entries;
   return DosError::None;
+}
+
+bool Dos::Impl::mendListing(uint8_t drive, Listing& kept, const std::vector<std::string>& changed) const {
+  const auto& folder = drives[drive].folder;
+  for (const std::string& hostName : changed) {
+    auto name = dosname::fromHost(hostName);
+    if (!name) {  // a file DOS cannot see: told in the trace as a new reading would tell it
+      HostFiles::Entry now;
+      if (host.entry(folder, hostName, now) == DosError::None)
+        traceUnshown(drive, {hostName}, dosname::nameHostFiles({hostName}));
+      continue;
+    }
+    auto it = std::lower_bound(kept.entries.begin(), kept.entries.end(), *name,
+                               [](const DirEntry& e, const std::string& n) { return e.name < n; });
+    const bool listed = it != kept.entries.end() && it->name == *name;
+    if (listed && it->hostName.empty()) continue;  // a built-in program stands above any file
+    // A name several host files share, or another host file for a listed name: which one
+    // shows, and whether it is read-only, is for a new reading to settle.
+    if (listed && (it->shared || it->hostName != hostName)) return false;
+    HostFiles::Entry now;
+    if (host.entry(folder, hostName, now) != DosError::None) {
+      if (listed) kept.entries.erase(it);
+      continue;
+    }
+    DirEntry e{*name, hostName, uint32_t(std::min<uint64_t>(now.size, UINT32_MAX)),
+               uint8_t(kArchive | (now.readOnly ? kReadOnly : 0)), now.date, now.time};
+    if (listed) *it = std::move(e);
+    else kept.entries.insert(it, std::move(e));
+  }
+  return true;
+}
+
+bool Dos::Impl::lookAgain(uint8_t drive, DirEntry& entry) const {
+  if (entry.hostName.empty()) return true;
+  Listing& kept = listings[drive];
+  auto it = std::lower_bound(kept.entries.begin(), kept.entries.end(), entry.name,
+                             [](const DirEntry& e, const std::string& n) { return e.name < n; });
+  const bool listed = it != kept.entries.end() && it->name == entry.name && it->hostName == entry.hostName;
+  HostFiles::Entry now;
+  if (host.entry(drives[drive].folder, entry.hostName, now) != DosError::None) {
+    kept.version = 0;  // the listing holds a file that is gone: read it anew next time
+    // A shared name stays refused until that reading: another host file still bears it.
+    return entry.shared;
+  }
+  entry.size = uint32_t(std::min<uint64_t>(now.size, UINT32_MAX));
+  entry.attributes = uint8_t(kArchive | (now.readOnly || entry.shared ? kReadOnly : 0));
+  entry.date = now.date;
+  entry.time = now.time;
+  if (listed) *it = entry;
+  return true;
 }
 
 // Each host file the drive cannot show is told once a run, so a player who misses one
@@ -101,6 +156,10 @@ DosError Dos::Impl::resolve(std::string_view text, DosError nameError, Resolved&
   auto it = std::lower_bound(list->begin(), list->end(), out.name,
                              [](const DirEntry& e, const std::string& n) { return e.name < n; });
   if (it != list->end() && it->name == out.name) out.entry = *it;
+  // What DOS then does with the file, or refuses to, rests on the file as it is now, not
+  // on the listing: a change the host did not tell of (through a link in another folder,
+  // on a network folder) never makes it erase, overwrite or misjudge a file.
+  if (out.entry && !lookAgain(out.drive, *out.entry)) out.entry.reset();
   return DosError::None;
 }
 
@@ -365,8 +424,11 @@ DosResult<Dos::FindEntry> Dos::Impl::continueSearch(Search& s) const {
                              [](const std::string& n, const DirEntry& e) { return n < e.name; });
   for (; it != list->end(); ++it) {
     if (!dosname::matches(s.pattern, dosname::pack(it->name))) continue;
-    s.last = it->name;
-    return {FindEntry{it->name, it->size, it->attributes, it->date, it->time}};
+    // A listing shows a file as it is now (its size, time, modes), and never one gone.
+    DirEntry now = *it;
+    if (!lookAgain(s.drive, now)) continue;
+    s.last = now.name;
+    return {FindEntry{now.name, now.size, now.attributes, now.date, now.time}};
   }
   s.last.assign(1, char(0xFF));
   return {{}, DosError::NoMoreFiles};

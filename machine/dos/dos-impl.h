@@ -47,8 +47,16 @@ struct Dos::Impl {
     std::filesystem::path folder;
     size_t programs = 0;
     std::vector<DirEntry> entries;
+    uint64_t seen = 0;  // the host's count of entries told changed, when last asked
   };
   mutable std::array<Listing, 26> listings{};
+  // Mends a kept listing where the host names the entries that changed: each looked at
+  // again and named as a new reading would name it. False where only a new reading will
+  // do (a change that touches a name several host files share, or makes one shared).
+  bool mendListing(uint8_t drive, Listing& kept, const std::vector<std::string>& changed) const;
+  // Takes the file of a listing's entry as it is on the host now (its size, time and
+  // modes), into the entry and the kept listing; false when it is gone.
+  bool lookAgain(uint8_t drive, DirEntry& entry) const;
   // The host files the drive cannot show, each told in the trace once.
   void traceUnshown(uint8_t drive, const std::vector<std::string>& hostNames, const dosname::HostNaming& naming) const;
   mutable std::set<std::string> toldUnshown;

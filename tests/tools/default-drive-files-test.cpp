@@ -125,7 +125,9 @@ TEST_F(DefaultDriveFiles, APlantedLinkIsRefusedAndNotWrittenThrough) {
   fs::create_directory(d.path / "A");
   writeBytes(d.path / "outside", "keep me");
   fs::create_symlink(d.path / "outside", d.path / "A" / "SUNSET.GR4");
-  fs::create_symlink(d.path / "outside", d.path / "A" / Folder::workName("MAP.GR4"));
+  // A link planted under a work name is stepped around: each write takes a name of its own.
+  const fs::path planted = d.path / "A" / ".tesserix-new.MAP.GR4";
+  fs::create_symlink(d.path / "outside", planted);
   DriveReport r = makeDefaultDrive(d.path / "A");
   EXPECT_FALSE(r.ok());
   ASSERT_EQ(r.failures.size(), 1u);
@@ -135,6 +137,8 @@ TEST_F(DefaultDriveFiles, APlantedLinkIsRefusedAndNotWrittenThrough) {
   EXPECT_FALSE(fs::is_symlink(d.path / "A" / "MAP.GR4"));
   EXPECT_EQ(fs::file_size(d.path / "A" / "MAP.GR4"), 64980u);
   EXPECT_EQ(readBytes(d.path / "outside"), (std::vector<uint8_t>{'k', 'e', 'e', 'p', ' ', 'm', 'e'}));
+  EXPECT_TRUE(fs::is_symlink(planted));
+  fs::remove(planted);
   EXPECT_FALSE(holdsWorkFile(d.path / "A"));
 }
 

@@ -88,12 +88,15 @@ TEST(ImportFiles, PlantedLinksAreNeverWrittenThrough) {
   EXPECT_EQ(run({"--force", (d.path / "pic.png").string()}, d.path / "A", &err), 1);
   EXPECT_NE(err.find("PIC.GR4 in " + (d.path / "A").string() + " is a symbolic link: not written through it"), std::string::npos) << err;
   EXPECT_TRUE(fs::is_symlink(d.path / "A" / "PIC.GR4"));
-  // The work name planted as a link: the link goes, the write goes to a file of its own.
+  // A work name planted as a link: stepped around, the write goes to a file of its own.
   fs::remove(d.path / "A" / "PIC.GR4");
-  fs::create_symlink(d.path / "outside.txt", d.path / "A" / Folder::workName("PIC.GR4"));
+  const fs::path planted = d.path / "A" / ".tesserix-new.PIC.GR4";
+  fs::create_symlink(d.path / "outside.txt", planted);
   EXPECT_EQ(run({(d.path / "pic.png").string()}, d.path / "A", &err), 0) << err;
   EXPECT_EQ(fs::file_size(d.path / "A" / "PIC.GR4"), 64980u);
   EXPECT_FALSE(fs::is_symlink(d.path / "A" / "PIC.GR4"));
+  EXPECT_TRUE(fs::is_symlink(planted));
+  fs::remove(planted);
   EXPECT_FALSE(holdsWorkFile(d.path / "A"));
   const auto outside = readBytes(d.path / "outside.txt");
   EXPECT_EQ(std::string(outside.begin(), outside.end()), "keep me");

@@ -118,6 +118,131 @@ TEST_F(DosListingTest, EveryChangeToTheFolderShowsAtTheNextSearch) {
   }
 }
 
+// Changes the host does not tell of: made through a hard link in another folder, so no
+// notice about drive A's folder comes (as on a network or FUSE folder, where none comes
+// at all). Whatever DOS then does rests on the file as it is now.
+TEST_F(DosListingTest, WhatTheHostDidNotTellNeverLeadsToAWrongEraseOverwriteOrRefusal) {
+  const fs::path elsewhere = root / "elsewhere";
+  struct Case {
+    const char* what;
+    bool readOnlyBefore;  // the file is read-only when the listing is kept
+    bool readOnlyAfter;   // and then, changed through the link
+    std::function<DosError(Dos&)> act;
+    DosError ifReadOnly, ifWritable;
+  } cases[] = {
+      {"erase", false, true, [](Dos& d) { return d.remove("A:ONE.DAT"); }, DosError::AccessDenied, DosError::None},
+      {"erase", true, false, [](Dos& d) { return d.remove("A:ONE.DAT"); }, DosError::AccessDenied, DosError::None},
+      {"overwrite", false, true, [](Dos& d) { return d.create("A:ONE.DAT").error; }, DosError::AccessDenied,
+       DosError::None},
+      {"open to write", false, true, [](Dos& d) { return d.open("A:ONE.DAT", 2).error; }, DosError::AccessDenied,
+       DosError::None},
+      {"replace whole", false, true, [](Dos& d) { return d.createReplacement("A:ONE.DAT").error; },
+       DosError::AccessDenied, DosError::None},
+      {"replace whole", true, false, [](Dos& d) { return d.createReplacement("A:ONE.DAT").error; },
+       DosError::AccessDenied, DosError::None},
+  };
+  const auto writable = fs::perms::owner_read | fs::perms::owner_write;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + (c.readOnlyAfter ? ", made read-only" : ", made writable"));
+    fs::remove_all(driveA);
+    fs::remove_all(elsewhere);
+    fs::create_directories(driveA);
+    fs::create_directories(elsewhere);
+    writeHost(driveA / "ONE.DAT", "1");
+    fs::create_hard_link(driveA / "ONE.DAT", elsewhere / "LINK.DAT");
+    fs::permissions(driveA / "ONE.DAT", c.readOnlyBefore ? fs::perms::owner_read : writable);
+    boot();
+    ASSERT_EQ(search(dos()), search(dos()));  // the listing is kept
+    fs::permissions(elsewhere / "LINK.DAT", c.readOnlyAfter ? fs::perms::owner_read : writable);
+    const DosError want = c.readOnlyAfter ? c.ifReadOnly : c.ifWritable;
+    EXPECT_EQ(c.act(dos()), want);
+    for (uint16_t h = 5; h < 20; ++h) dos().close(h);
+    if (want != DosError::None) {
+      EXPECT_EQ(readHost(driveA / "ONE.DAT"), "1") << "a refused action changed the file";
+    }
+    std::error_code gone;  // erased, when it was allowed
+    fs::permissions(driveA / "ONE.DAT", writable, gone);
+  }
+}
+
+TEST_F(DosListingTest, AListingShowsFilesAsTheyAreEvenWhenTheHostDidNotTell) {
+  const fs::path elsewhere = root / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_hard_link(driveA / "TWO.DAT", elsewhere / "LINK.DAT");
+  const auto before = search(dos());
+  ASSERT_EQ(search(dos()), before);
+  writeHost(elsewhere / "LINK.DAT", "22222222");
+  fs::permissions(elsewhere / "LINK.DAT", fs::perms::owner_read);
+  const auto now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_NE(now, before);
+  EXPECT_EQ(now[1].rfind("TWO.DAT 8 33 ", 0), 0u) << now[1];
+  fs::permissions(elsewhere / "LINK.DAT", fs::perms::owner_read | fs::perms::owner_write);
+}
+
+// Another program busy with one file: each of its notices mends that one entry, and the
+// listing stays what a fresh reading gives.
+TEST_F(DosListingTest, ANoticeMendsTheEntryItNames) {
+  ASSERT_EQ(search(dos()), search(dos()));
+  for (int i = 0; i < 20; ++i) {
+    std::ofstream(driveA / "LOG.DAT", std::ios::app) << "line " << i << "\n";
+    if (i == 7) writeHost(driveA / "NEW.DAT", "n");
+    if (i == 13) fs::remove(driveA / "ONE.DAT");
+    if (i == 17) fs::rename(driveA / "TWO.DAT", driveA / "ALPHA.DAT");
+    EXPECT_EQ(search(dos()), freshSearch()) << "after change " << i;
+  }
+}
+
+// Notices that change how host names map to DOS names: each mended listing must name
+// the files as a fresh reading does, down to a name several host files share.
+TEST_F(DosListingTest, ANoticeNamesFilesAsAFreshReadingDoes) {
+  const std::string nihon = "\x93\xFA\x96\x7B.DAT";  // 日本.DAT in Shift-JIS
+  auto unshown = [&] {
+    std::vector<std::string> out;
+    for (const auto& l : host.trace)
+      if (l.rfind("unshown ", 0) == 0) out.push_back(l);
+    return out;
+  };
+  ASSERT_EQ(search(dos()), search(dos()));
+
+  // A case twin of a listed file: the name turns read-only, and no erase loses either.
+  writeHost(driveA / "one.dat", "twin");
+  auto now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  ASSERT_EQ(now[0].rfind("ONE.DAT 1 33 ", 0), 0u) << now[0];
+  EXPECT_EQ(dos().remove("A:ONE.DAT"), DosError::AccessDenied);
+  EXPECT_EQ(dos().create("A:ONE.DAT").error, DosError::AccessDenied);
+  EXPECT_EQ(readHost(driveA / "ONE.DAT"), "1");
+  EXPECT_EQ(readHost(driveA / "one.dat"), "twin");
+  writeHost(driveA / "ONE.DAT", "11");  // the shown one changed: still one of two
+  now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_EQ(now[0].rfind("ONE.DAT 2 33 ", 0), 0u) << now[0];
+
+  // A file named in UTF-8 by another program shows under its Shift-JIS name, and one no
+  // DOS name fits is told once, as a fresh reading tells it.
+  writeHost(driveA / "日本.dat", "nihon");
+  writeHost(driveA / "café.dat", "x");
+  writeHost(driveA / ".tesserix-new.1-2.ONE.DAT", "work");
+  now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_EQ(now.size(), 4u) << ::testing::PrintToString(now);
+  EXPECT_EQ(now.back().rfind(nihon + " 5 32 ", 0), 0u) << now.back();
+  EXPECT_EQ(unshown(), (std::vector<std::string>{
+                           "unshown A: \"one.dat\" (the same DOS name as \"ONE.DAT\", shown read-only)",
+                           "unshown A: \"café.dat\" (a character without a Shift-JIS form)",
+                       }));
+
+  // The twin gone, the name is free again.
+  fs::remove(driveA / "one.dat");
+  now = search(dos());
+  EXPECT_EQ(now, freshSearch());
+  EXPECT_EQ(now[0].rfind("ONE.DAT 2 32 ", 0), 0u) << now[0];
+  EXPECT_EQ(dos().remove("A:ONE.DAT"), DosError::None);
+  EXPECT_FALSE(fs::exists(driveA / "ONE.DAT"));
+  EXPECT_EQ(search(dos()), freshSearch());
+}
+
 TEST_F(DosListingTest, AFileMadeDuringASearchIsFoundByItsNextStep) {
   auto f = dos().findFirst("A:*.DAT");
   ASSERT_TRUE(f.ok());

@@ -3,6 +3,7 @@
 // next start, and nothing that is not ours is replaced, followed or removed.
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <sys/stat.h>
 
 #include <map>
@@ -285,6 +286,112 @@ TEST_F(HostReplaceTest, TheStartClearsOnlyOurOwnLeftovers) {
                                                                   {"BACKUP.$$B", "the player's too"},
                                                                   {".tesserix-newer", "not ours"},
                                                                   {replacementWorkName("DIR"), "<folder>"}}));
+}
+
+// The work files in a folder, by name.
+std::vector<std::string> workFilesIn(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    if (isReplacementWorkName(e.path().filename().string())) out.push_back(e.path().filename().string());
+  return out;
+}
+
+// Two writers of one name, as two games on one folder: each writes under a name of its
+// own, and each commit puts only its own whole file in place, whatever the other did.
+TEST_F(HostReplaceTest, TwoWritersOfOneNameEachPutOnlyTheirOwnWholeFile) {
+  const std::string first(3000, 'F'), second(5000, 'S');
+  writeHost(driveA / "SAVE.DAT", "old");
+  HostFiles one, two;
+  HostFile a, b;
+  ASSERT_EQ(one.createReplacement(driveA, "SAVE.DAT", a), DosError::None);
+  ASSERT_EQ(two.createReplacement(driveA, "SAVE.DAT", b), DosError::None);
+  EXPECT_NE(a.workName(), b.workName());
+  EXPECT_EQ(workFilesIn(driveA).size(), 2u);
+  ASSERT_EQ(one.writeAt(a, 0, bytesOf(first)).value, first.size());
+  ASSERT_EQ(two.writeAt(b, 0, bytesOf(second.substr(0, 100))).value, 100u);
+  // A start in between clears neither: both writers are still at work.
+  HostFiles starting;
+  starting.clearLeftovers(driveA);
+  EXPECT_EQ(workFilesIn(driveA).size(), 2u);
+  ASSERT_EQ(one.commitReplacement(driveA, "SAVE.DAT", a), DosError::None);
+  EXPECT_EQ(readHost(driveA / "SAVE.DAT"), first);
+  ASSERT_EQ(two.writeAt(b, 100, bytesOf(second.substr(100))).value, second.size() - 100);
+  ASSERT_EQ(two.commitReplacement(driveA, "SAVE.DAT", b), DosError::None);
+  EXPECT_EQ(readHost(driveA / "SAVE.DAT"), second) << "the last whole save wins";
+  EXPECT_EQ(folderOf(driveA).size(), 1u);
+}
+
+// The case that lost a backup: one writer waits at its commit while the other is killed
+// half-way through its file. The first puts its own file in place, never the other's, and
+// what the killed one left goes once its writer is known to be gone.
+TEST_F(HostReplaceTest, AWriterKilledMidFileNeverPutsItsHalfInPlace) {
+  const std::string mine(4000, 'M');
+  writeHost(driveA / "SAVE.DAT", "old");
+  HostFile f;
+  ASSERT_EQ(dos().hostFiles().createReplacement(driveA, "SAVE.DAT", f), DosError::None);
+  ASSERT_EQ(dos().hostFiles().writeAt(f, 0, bytesOf(mine)).value, mine.size());
+  const auto end = runInChild([&]() -> std::string {
+    HostFiles other;
+    HostFile g;
+    if (other.createReplacement(driveA, "SAVE.DAT", g) != DosError::None) return "no replace";
+    other.writeAt(g, 0, bytesOf(std::string(1419, 'h')));
+    ::raise(SIGKILL);
+    return "";
+  });
+  ASSERT_TRUE(end.killed);
+  EXPECT_EQ(workFilesIn(driveA).size(), 2u);
+  ASSERT_EQ(dos().hostFiles().commitReplacement(driveA, "SAVE.DAT", f), DosError::None);
+  EXPECT_EQ(readHost(driveA / "SAVE.DAT"), mine);
+  EXPECT_EQ(folderOf(driveA).size(), 1u) << "the killed writer's half is cleared with the commit";
+}
+
+// Something planted under a work name, file or folder, stands in no save's way, now or
+// after a restart; a file swapped in under a writer's own work name is never put in place.
+TEST_F(HostReplaceTest, WhatLiesUnderAWorkNameIsSteppedAroundAndNeverPutInPlace) {
+  writeHost(driveA / "SAVE.DAT", "old");
+  fs::create_directory(driveA / replacementWorkName("SAVE.DAT"));
+  writeHost(driveA / replacementWorkName("SAVE.DAT") / "inside", "x");
+  for (int run = 0; run < 2; ++run) {
+    boot();
+    auto h = dos().createReplacement("SAVE.DAT");
+    ASSERT_TRUE(h.ok()) << run;
+    dos().write(h.value, bytes("new " + std::to_string(run)));
+    ASSERT_EQ(dos().commitReplacement(h.value), DosError::None) << run;
+    EXPECT_EQ(readHost(driveA / "SAVE.DAT"), "new " + std::to_string(run));
+  }
+  EXPECT_TRUE(fs::is_directory(driveA / replacementWorkName("SAVE.DAT")));
+
+  HostFile f;
+  ASSERT_EQ(dos().hostFiles().createReplacement(driveA, "SAVE.DAT", f), DosError::None);
+  dos().hostFiles().writeAt(f, 0, bytesOf("mine"));
+  writeHost(driveA / "FOREIGN", "not the writer's");
+  fs::rename(driveA / "FOREIGN", driveA / f.workName());
+  const std::string work = f.workName();
+  EXPECT_EQ(dos().hostFiles().commitReplacement(driveA, "SAVE.DAT", f), DosError::FileNotFound);
+  EXPECT_EQ(readHost(driveA / "SAVE.DAT"), "new 1");
+  EXPECT_FALSE(fs::exists(driveA / work));
+}
+
+// A commit that cannot open the folder again (no file descriptors left) keeps the old
+// file and takes its work file away all the same.
+TEST_F(HostReplaceTest, ACommitThatCannotReopenTheFolderRemovesItsWorkFile) {
+  writeHost(driveA / "SAVE.DAT", "old");
+  const auto end = runInChild([&]() -> std::string {
+    HostFiles host;
+    HostFile f;
+    if (host.createReplacement(driveA, "SAVE.DAT", f) != DosError::None) return "no replace";
+    host.writeAt(f, 0, bytesOf("new"));
+    rlimit lim{};
+    ::getrlimit(RLIMIT_NOFILE, &lim);
+    lim.rlim_cur = 64;
+    if (::setrlimit(RLIMIT_NOFILE, &lim) != 0) return "no limit";
+    while (::dup(0) >= 0) {
+    }
+    const DosError e = host.commitReplacement(driveA, "SAVE.DAT", f);
+    return e == DosError::NotReady ? "" : "commit gave " + std::to_string(int(e));
+  });
+  EXPECT_EQ(end.report, "");
+  EXPECT_EQ(folderOf(driveA), (std::map<std::string, std::string>{{"SAVE.DAT", "old"}}));
 }
 
 TEST_F(HostReplaceTest, ADriveWhoseFolderIsGoneHasNoCurrentDirectory) {

@@ -135,7 +135,7 @@ function(tx_finish_rooms)
       message(FATAL_ERROR "room ${dir} has no sources")
     endif()
     target_sources(${t} PRIVATE ${srcs})
-    # The rooms it stands on: their files but their sources.
+    # The rooms it stands on: their files, but not their sources.
     tx_room_seen(${t} seen)
     foreach(r ${seen})
       if(NOT r STREQUAL dir)

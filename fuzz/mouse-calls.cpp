@@ -147,7 +147,7 @@ class CallRun {
     require(d.get(L::cursorLevel) <= 0, "cursorLevel above 0 after " + after);
     if (anyRestore_) return;
     checkPlanes(d, after);
-    checkMemory(d, after);
+    checkMemory(after);
   }
 
   void checkPlanes(driver::Driver& d, const std::string& after) {
@@ -176,7 +176,7 @@ class CallRun {
       }
   }
 
-  void checkMemory(driver::Driver& d, const std::string& after) {
+  void checkMemory(const std::string& after) {
     const uint8_t* now = rig_.m.memory.raw();
     if (last_.empty()) {
       last_.assign(now, now + machine::Memory::kSize);

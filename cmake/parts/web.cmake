@@ -79,7 +79,7 @@ add_custom_target(tx_charrom_data DEPENDS ${TX_CHARROM_OUT})
 set_source_files_properties(${TX_CHARROM_OUT} PROPERTIES GENERATED TRUE HEADER_FILE_ONLY TRUE)
 target_sources(tx_machine_charset PRIVATE ${TX_CHARROM_OUT})
 add_dependencies(tx_machine_charset tx_charrom_data)
-target_include_directories(tx_machine_charset PRIVATE ${CMAKE_BINARY_DIR}/generated)
+tx_room_generated(tx_machine_charset machine/charrom-data.inc machine/charset-data.inc)
 
 # The tools without libimagequant and without the picture generators: the default
 # drive comes from the native build, pictures are quantised by the portable quantiser.

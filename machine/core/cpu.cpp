@@ -48,7 +48,7 @@ void Cpu::sti() {
   if (wasOff) m_.interruptWindow();
 }
 
-void Cpu::run(FarPtr target, const char* kind) {
+void Cpu::run(FarPtr target) {
   auto it = bindings_.find(target.linear());
   if (it == bindings_.end()) {
     // Unbound: behaves as IRET / RETF. The machine's own dummy vector is expected.
@@ -84,7 +84,7 @@ void Cpu::interrupt(uint8_t n) {
   uint16_t frameSp = regs.sp;
   regs.flags &= uint16_t(~(Regs::IF | 0x0100));
   try {
-    run(target, "INT");
+    run(target);
   } catch (...) {
     // A program that ends inside a service unwinds through here; its stack goes too.
     regs.sp = uint16_t(frameSp + 6);
@@ -111,7 +111,7 @@ void Cpu::farCall(FarPtr target) {
   uint16_t frameSp = regs.sp;
   returnPop_ = 0;
   try {
-    run(target, "CALL");
+    run(target);
   } catch (...) {
     regs.sp = uint16_t(frameSp + 4);
     regs.cs = savedCs;
@@ -128,7 +128,7 @@ void Cpu::farCall(FarPtr target) {
 
 void Cpu::chain(FarPtr target) {
   uint16_t cs = regs.cs, ip = regs.ip;
-  run(target, "JMP");
+  run(target);
   regs.cs = cs;
   regs.ip = ip;
 }

@@ -95,7 +95,7 @@ class Cpu {
   int guestDepth() const { return guestDepth_; }
 
  private:
-  void run(FarPtr target, const char* kind);
+  void run(FarPtr target);
 
   struct Binding {
     NativeRoutine fn;

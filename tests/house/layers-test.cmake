@@ -1,50 +1,206 @@
 cmake_minimum_required(VERSION 3.20)
-# Compiles one-line files against the rooms' views: each room must reach a header of
-# its own or of a room below it, and must not reach one of a room above it. Run by ctest
-# as cmake -DCXX=... -DVIEWS=... -P layers-test.cmake.
-set(cases
-  # room                 must not see                              must see
-  "tx_msdos              machine/machine.h                         msdos/names.h"
-  "tx_machine            platform/platform.h                       machine/machine.h"
-  "tx_driver             platform/platform.h                       driver/driver.h"
-  "tx_platform_formats   platform/platform.h                       platform/formats/text-items.h"
-  "tx_pictures_formats   platform/platform.h                       platform/formats/dos-name.h"
-  "tx_platform           shell/state/game.h                        machine/dos/dos.h"
-  "tx_game_state         ui/menu-window.h                          platform/platform.h"
-  "tx_mouse              machine/machine.h                         shell/state/game.h"
-  "tx_ui                 shell/menu-dispatch.h                     mouse/mouse.h"
-  "tx_pictures           pictures/creation/picture-creation.h      ui/message-lines.h"
-  "tx_backup             puzzle/board.h                            backup/formats/backup-text.h"
-  "tx_puzzle             backup/commands/backup-commands.h         backup/backup-file.h"
-  "tx_picture_creation   shell/start-up.h                          puzzle/status-panel.h"
-  "tx_shell              machine/machine.h                         pictures/creation/picture-creation.h"
-  "tx_tools              platform/platform.h                       pictures/formats/puzzle-file.h"
-  "tx_host_shared        host/runner/script.h                      shell/program/tesserix.h"
-  "tx_host_runner        host/app/app.h                            host/shared/options.h"
-  "tx_host_app           host/window/sdl-keys.h                    tools/default-drive.h"
-  "tx_host_window        host/desktop/config.h                     host/runner/recorder.h"
-  "tx_host               host/web/page.h                           host/app/app.h")
-set(scratch ${CMAKE_CURRENT_BINARY_DIR}/layers-scratch.cpp)
-set(failed 0)
-foreach(c ${cases})
-  string(REGEX REPLACE " +" ";" c "${c}")
-  list(GET c 0 room)
-  list(GET c 1 above)
-  list(GET c 2 below)
-  foreach(kind above below)
-    file(WRITE ${scratch} "#include \"${${kind}}\"\n")
-    execute_process(COMMAND ${CXX} -std=c++20 -fsyntax-only -I ${VIEWS}/${room} -I ${GENERATED} ${scratch}
-                    RESULT_VARIABLE rc OUTPUT_QUIET ERROR_QUIET)
-    if(kind STREQUAL "above" AND rc EQUAL 0)
-      message("${room} reaches ${above}, a room above it")
-      set(failed 1)
-    elseif(kind STREQUAL "below" AND NOT rc EQUAL 0)
-      message("${room} cannot reach ${below}, which it stands on")
-      set(failed 1)
+# The house as the build keeps it, for every room the build declares (ROOMS, written by
+# tx_finish_rooms): each room's sources are compiled inside its view, and a one-line file
+# put there and compiled as the room's sources are (COMMANDS, compile_commands.json, and
+# the room's launcher)
+#   - reaches a header of a room it stands on, by a root-relative and a relative include;
+#   - cannot reach a header of a room standing on it (or else of one it does not see), by
+#     either kind, from the room's folder and from its deepest sub-folder;
+#   - below host/: cannot call fopen nor include <SDL2/SDL.h>; above: can, so the refusal
+#     below is the house's and not the machine's.
+# Run by ctest as cmake -DROOMS=... -DCOMMANDS=... -DVIEWS=... -DSOURCE=... -P layers-test.cmake
+include(${ROOMS})
+file(READ ${COMMANDS} commands)
+string(JSON count LENGTH "${commands}")
+math(EXPR last "${count} - 1")
+foreach(i RANGE ${last})
+  string(JSON file GET "${commands}" ${i} file)
+  if(file MATCHES "^${VIEWS}/([^/]+)/(.*)$")
+    set(entry_${CMAKE_MATCH_1}/${CMAKE_MATCH_2} ${i})
+  endif()
+endforeach()
+
+set(failures 0)
+macro(fail text)
+  message("${text}")
+  math(EXPR failures "${failures} + 1")
+endmacro()
+
+# The room's compile command for `probe` instead of its source, through the room's launcher
+# as the build runs it.
+function(probe_command room probe out_args out_dir)
+  list(GET TX_ROOM_SOURCES_${room} 0 first)
+  set(i ${entry_${room}/${first}})
+  string(JSON command GET "${commands}" ${i} command)
+  string(JSON dir GET "${commands}" ${i} directory)
+  separate_arguments(args UNIX_COMMAND "${command}")
+  set(kept)
+  set(skip FALSE)
+  foreach(a ${args})
+    if(skip)
+      set(skip FALSE)
+    elseif(a MATCHES "^-(o|c|MT|MF|MQ)$")
+      set(skip TRUE)
+    elseif(NOT a MATCHES "^-(MD|MMD)$" AND NOT a MATCHES "^-DTX_UNIT_")
+      list(APPEND kept "${a}")
     endif()
   endforeach()
+  set(${out_args} ${TX_ROOM_LAUNCHER_${room}} ${kept} -c ${probe} -o ${probe}.o PARENT_SCOPE)
+  set(${out_dir} ${dir} PARENT_SCOPE)
+endfunction()
+
+# Compiles `text` as a file of `folder` in the room's view: linked there, as the room's
+# sources are, from a scratch tree laid out as the source tree, which holds a stand-in for
+# each header the room's probes name (`reachable`). `expect` is "compiles" or a regular
+# expression the compiler's refusal must match.
+function(try_probe room folder text expect what)
+  set(probe ${VIEWS}/${room}/${folder}/house-probe.cpp)
+  set(real ${SCRATCH}/${folder}/house-probe.cpp)
+  if(IS_SYMLINK ${VIEWS}/${room}/${folder})
+    fail("${room}: its view links the folder ${folder} instead of its files")
+    set(failures ${failures} PARENT_SCOPE)
+    return()
+  endif()
+  file(WRITE ${real} "${text}")
+  file(CREATE_LINK ${real} ${probe} SYMBOLIC)
+  probe_command(${room} ${probe} args dir)
+  execute_process(COMMAND ${args} WORKING_DIRECTORY ${dir} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  file(REMOVE ${probe} ${probe}.o ${real})
+  if(expect STREQUAL "compiles")
+    if(NOT rc EQUAL 0)
+      fail("${room} (${folder}/): ${what} does not compile:\n${out}")
+    endif()
+  elseif(rc EQUAL 0)
+    fail("${room} (${folder}/): ${what} compiles")
+  elseif(NOT out MATCHES "${expect}")
+    fail("${room} (${folder}/): ${what} fails, but not for the house's reason:\n${out}")
+  endif()
+  set(failures ${failures} PARENT_SCOPE)
+endfunction()
+
+# The scratch tree lies nearer the build folder than the views, so that a launcher naming
+# a file by the shorter of its paths, the link's or the real one (ccache's base_dir), would
+# name a probe by its real one, as it would a room's source.
+get_filename_component(SCRATCH ${VIEWS}/../hs ABSOLUTE)
+# A stand-in in the scratch tree for a header a probe of the room names.
+function(reachable header)
+  file(WRITE ${SCRATCH}/${header} "#pragma once\n")
+endfunction()
+
+set(not_found "No such file or directory|file not found")
+set(host_refused "reaches the host.*reaches the host")
+set(fopen_probe "#include <cstdio>\nvoid houseProbe() {\n  std::FILE* a = fopen(\"A\", \"rb\");\n  std::FILE* b = std::fopen(\"B\", \"rb\");\n  (void)a;\n  (void)b;\n}\n")
+
+foreach(room ${TX_ROOMS})
+  set(dir ${TX_ROOM_DIR_${room}})
+  set(files ${TX_ROOM_FILES_${room}})
+  set(headers ${files})
+  list(FILTER headers INCLUDE REGEX "\\.h$")
+  set(sources ${files})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
+  set(TX_ROOM_SOURCES_${room} ${sources})
+  set(TX_ROOM_HEADERS_${room} ${headers})
 endforeach()
-if(failed)
-  message(FATAL_ERROR "the layers are not kept")
+
+foreach(room ${TX_ROOMS})
+  set(dir ${TX_ROOM_DIR_${room}})
+  file(REMOVE_RECURSE ${SCRATCH})
+  set(missing)
+  foreach(s ${TX_ROOM_SOURCES_${room}})
+    if(NOT DEFINED entry_${room}/${s})
+      list(APPEND missing ${s})
+    endif()
+  endforeach()
+  if(missing)
+    fail("${room}: not compiled inside its view: ${missing}")
+    continue()
+  endif()
+
+  # The folders probed: the room's own and its deepest. Every folder of the view is a
+  # real one: a linked folder's parent is the source tree's.
+  set(all)
+  foreach(f ${TX_ROOM_FILES_${room}})
+    get_filename_component(folder ${f} DIRECTORY)
+    while(folder)
+      list(APPEND all ${folder})
+      get_filename_component(folder ${folder} DIRECTORY)
+    endwhile()
+  endforeach()
+  list(REMOVE_DUPLICATES all)
+  set(folders ${dir})
+  set(deepest ${dir})
+  foreach(folder ${all})
+    if(IS_SYMLINK ${VIEWS}/${room}/${folder})
+      fail("${room}: its view links the folder ${folder} instead of its files")
+    endif()
+    string(REGEX MATCHALL "/" a "${folder}")
+    string(REGEX MATCHALL "/" b "${deepest}")
+    list(LENGTH a la)
+    list(LENGTH b lb)
+    if(la GREATER lb)
+      set(deepest ${folder})
+    endif()
+  endforeach()
+  list(APPEND folders ${deepest})
+  list(REMOVE_DUPLICATES folders)
+
+  # Seen: a header of the first room it stands on, else one of its own.
+  set(below ${room})
+  foreach(on ${TX_ROOM_ON_${room}})
+    if(TX_ROOM_HEADERS_${on})
+      set(below ${on})
+      break()
+    endif()
+  endforeach()
+  list(GET TX_ROOM_HEADERS_${below} 0 seen)
+  file(RELATIVE_PATH up ${SOURCE}/${dir} ${SOURCE}/${seen})
+  reachable(${seen})
+  try_probe(${room} ${dir} "#include \"${seen}\"\n" compiles "\"${seen}\"")
+  try_probe(${room} ${dir} "#include \"${up}\"\n" compiles "\"${up}\"")
+
+  # Not seen: the rooms standing on it, else the first room it does not see.
+  set(above)
+  foreach(other ${TX_ROOMS})
+    if(room IN_LIST TX_ROOM_ON_${other} AND TX_ROOM_HEADERS_${other})
+      list(APPEND above ${other})
+    endif()
+  endforeach()
+  if(NOT above)
+    foreach(other ${TX_ROOMS})
+      if(NOT TX_ROOM_DIR_${other} IN_LIST TX_ROOM_SEES_${room} AND TX_ROOM_HEADERS_${other})
+        set(above ${other})
+        break()
+      endif()
+    endforeach()
+  endif()
+  if(NOT above)
+    message(STATUS "${room} sees every room")
+  endif()
+  foreach(other ${above})
+    list(GET TX_ROOM_HEADERS_${other} 0 header)
+    reachable(${header})
+    foreach(folder ${folders})
+      file(RELATIVE_PATH up ${SOURCE}/${folder} ${SOURCE}/${header})
+      if(NOT EXISTS ${SOURCE}/${folder}/${up})
+        fail("${room}: the case \"${up}\" from ${folder}/ names no file of the source tree")
+      endif()
+      try_probe(${room} ${folder} "#include \"${header}\"\n" "${not_found}" "\"${header}\" (${other})")
+      try_probe(${room} ${folder} "#include \"${up}\"\n" "${not_found}" "\"${up}\" (${other})")
+    endforeach()
+  endforeach()
+
+  if(TX_ROOM_BELOW_HOST_${room})
+    try_probe(${room} ${dir} "${fopen_probe}" "${host_refused}" "a fopen call")
+    try_probe(${room} ${dir} "#include <SDL2/SDL.h>\n" "begin_code" "<SDL2/SDL.h>")
+  else()
+    try_probe(${room} ${dir} "${fopen_probe}" compiles "a fopen call")
+    try_probe(${room} ${dir} "#include <SDL2/SDL.h>\n" compiles "<SDL2/SDL.h>")
+  endif()
+endforeach()
+
+file(REMOVE_RECURSE ${SCRATCH})
+if(failures)
+  message(FATAL_ERROR "the house is not kept (${failures} failures)")
 endif()
-message(STATUS "every room sees the rooms below it and none above")
+list(LENGTH TX_ROOMS rooms)
+message(STATUS "${rooms} rooms: each sees the rooms below it and none above, and below host/ none reaches the host")

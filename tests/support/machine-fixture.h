@@ -18,7 +18,7 @@ class RecordingHost : public HostLink {
     ++polls;
     if (onPollFn) onPollFn(idle);
   }
-  void onTrace(uint64_t ms, const std::string& line) override { trace.push_back(line); }
+  void onTrace(uint64_t, const std::string& line) override { trace.push_back(line); }
 
   std::vector<std::string> trace;
   int polls = 0;

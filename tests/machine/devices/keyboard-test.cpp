@@ -150,7 +150,7 @@ TEST_F(KeyboardTest, Int18ReadsKeysStatusShiftAndGroups) {
 }
 
 TEST_F(KeyboardTest, Int18ReadWaitsThroughPollsUntilAKeyArrives) {
-  host.onPollFn = [this](bool idle) {
+  host.onPollFn = [this](bool) {
     if (host.polls == 3) m->keyboard.keyDown(scan::kEsc);
   };
   uint64_t t0 = m->clock.now();

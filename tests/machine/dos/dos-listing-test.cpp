@@ -50,31 +50,31 @@ TEST_F(DosListingTest, EveryChangeToTheFolderShowsAtTheNextSearch) {
     const char* shows;  // a line of the new listing, or "" where a name must be gone
     const char* gone;
   } cases[] = {
-      {"another program makes a file", [](const fs::path& drive, const fs::path& root, Dos& dos) { writeHost(drive / "NEW.DAT", "new"); },
+      {"another program makes a file", [](const fs::path& drive, const fs::path&, Dos&) { writeHost(drive / "NEW.DAT", "new"); },
        "NEW.DAT 3", ""},
-      {"another program removes one", [](const fs::path& drive, const fs::path& root, Dos& dos) { fs::remove(drive / "TWO.DAT"); }, "", "TWO.DAT"},
+      {"another program removes one", [](const fs::path& drive, const fs::path&, Dos&) { fs::remove(drive / "TWO.DAT"); }, "", "TWO.DAT"},
       {"another program renames one",
-       [](const fs::path& drive, const fs::path& root, Dos& dos) { fs::rename(drive / "TWO.DAT", drive / "THREE.DAT"); }, "THREE.DAT 2",
+       [](const fs::path& drive, const fs::path&, Dos&) { fs::rename(drive / "TWO.DAT", drive / "THREE.DAT"); }, "THREE.DAT 2",
        "TWO.DAT"},
-      {"another program grows one", [](const fs::path& drive, const fs::path& root, Dos& dos) { writeHost(drive / "ONE.DAT", "11111"); },
+      {"another program grows one", [](const fs::path& drive, const fs::path&, Dos&) { writeHost(drive / "ONE.DAT", "11111"); },
        "ONE.DAT 5", ""},
       {"another program makes one read-only",
-       [](const fs::path& drive, const fs::path& root, Dos& dos) { fs::permissions(drive / "ZED.DAT", fs::perms::owner_read); }, "ZED.DAT 3 33", ""},
+       [](const fs::path& drive, const fs::path&, Dos&) { fs::permissions(drive / "ZED.DAT", fs::perms::owner_read); }, "ZED.DAT 3 33", ""},
       {"another program sets a time",
-       [](const fs::path& drive, const fs::path& root, Dos& dos) {
+       [](const fs::path& drive, const fs::path&, Dos&) {
          fs::last_write_time(drive / "ONE.DAT", fs::last_write_time(drive / "ONE.DAT") - 48h);
        },
        "ONE.DAT 1", ""},
       {"the folder is swapped for another",
-       [](const fs::path& drive, const fs::path& root, Dos& dos) {
+       [](const fs::path& drive, const fs::path& root, Dos&) {
          fs::rename(drive, root / "old-a");
          fs::create_directories(drive);
          writeHost(drive / "OTHER.DAT", "o");
        },
        "OTHER.DAT 1", "ONE.DAT"},
-      {"the folder is taken away", [](const fs::path& drive, const fs::path& root, Dos& dos) { fs::remove_all(drive); }, "", "ONE.DAT"},
+      {"the folder is taken away", [](const fs::path& drive, const fs::path&, Dos&) { fs::remove_all(drive); }, "", "ONE.DAT"},
       {"DOS writes a file",
-       [](const fs::path& drive, const fs::path& root, Dos& dos) {
+       [](const fs::path&, const fs::path&, Dos& dos) {
          auto h = dos.open("A:TWO.DAT", 2);
          dos.seek(h.value, 0, 2);
          dos.write(h.value, bytes("2222"));
@@ -82,7 +82,7 @@ TEST_F(DosListingTest, EveryChangeToTheFolderShowsAtTheNextSearch) {
        },
        "TWO.DAT 6", ""},
       {"DOS removes and renames",
-       [](const fs::path& drive, const fs::path& root, Dos& dos) {
+       [](const fs::path&, const fs::path&, Dos& dos) {
          dos.remove("A:ONE.DAT");
          dos.rename("A:ZED.DAT", "A:ALPHA.DAT");
        },

@@ -12,8 +12,11 @@
 #if defined(TX_UNIT_machine_dos_host_files_cpp)
 // DOS's drives are folders on the host: this adapter is where DOS's files become host
 // files, and a file's DOS date and time are its host stamp in the host's local time.
+// A work file carries its writer's process id, a leftover is cleared only once its
+// writer is gone, and the folder's watch is let go by a child the exit need not wait for.
 #define TX_REACHES_HOST_FILES
 #define TX_REACHES_HOST_TIME
+#define TX_REACHES_HOST_PROCESSES
 #endif
 
 // Every SDL header but a few of macros and Khronos types opens with SDL's begin_code.h,

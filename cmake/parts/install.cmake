@@ -55,6 +55,10 @@ endforeach()
 add_custom_target(tx_desktop_files ALL DEPENDS ${TX_ICON_PNGS} ${TX_MANPAGES})
 
 install(TARGETS tesserix RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The window's module in a folder of the program's own, found from the program's place.
+install(TARGETS tesserix-window LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}/tesserix)
+file(RELATIVE_PATH TX_WINDOW_MODULE_DIR ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR}/tesserix)
+target_compile_definitions(tx_host PRIVATE TX_WINDOW_MODULE_DIR="${TX_WINDOW_MODULE_DIR}")
 if(TARGET tesserix-import)
   install(TARGETS tesserix-import RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()

@@ -6,7 +6,7 @@
 #include "host/app/app.h"
 #include "host/desktop/config.h"
 #include "host/runner/recorder.h"
-#include "host/window/window-host.h"
+#include "host/desktop/window-module.h"
 #include "machine/machine.h"
 
 namespace tx::host {
@@ -33,7 +33,7 @@ LoadedConfig readConfig(const Options& o) {
 }
 
 // The window remembers its scale and fullscreen state for the next start.
-void rememberWindow(const LoadedConfig& config, const WindowHost& window) {
+void rememberWindow(const LoadedConfig& config, const ModuleWindow& window) {
   if (!config.writable()) return;
   std::string text = withSetting(config.text, "window", "scale", std::to_string(window.scale()));
   text = withSetting(text, "window", "fullscreen", window.fullscreen() ? "true" : "false");
@@ -43,7 +43,7 @@ void rememberWindow(const LoadedConfig& config, const WindowHost& window) {
 
 class DesktopWindow : public AppWindow {
  public:
-  DesktopWindow(const Options& o, LoadedConfig settingsFile, std::unique_ptr<WindowHost> window)
+  DesktopWindow(const Options& o, LoadedConfig settingsFile, std::unique_ptr<ModuleWindow> window)
       : options_(o), settingsFile_(std::move(settingsFile)), window_(std::move(window)) {}
 
   std::optional<std::string> attach(machine::Machine& m, const machine::MachineConfig& config, ScriptPlayer* player,
@@ -53,7 +53,7 @@ class DesktopWindow : public AppWindow {
       if (!recorder_->ok()) return "cannot write the recording " + options_.record.string();
     }
     window_->attach(m, player, trace, recorder_.get());
-    m.setHost(window_.get());
+    m.setHost(&window_->host());
     return std::nullopt;
   }
 
@@ -65,7 +65,7 @@ class DesktopWindow : public AppWindow {
  private:
   Options options_;
   LoadedConfig settingsFile_;
-  std::unique_ptr<WindowHost> window_;
+  std::unique_ptr<ModuleWindow> window_;
   std::unique_ptr<Recorder> recorder_;
 };
 
@@ -73,7 +73,7 @@ std::unique_ptr<AppWindow> openDesktopWindow(const Options& o, int& exitCode) {
   LoadedConfig settingsFile = readConfig(o);
   if (!settingsFile.warning.empty()) std::cerr << "tesserix: " << settingsFile.warning << "\n";
   std::string err;
-  auto window = WindowHost::open(windowSettings(o, settingsFile.config), err);
+  auto window = openModuleWindow(windowSettings(o, settingsFile.config), err);
   if (!window) {
     std::cerr << "tesserix: " << err << "\n";
     exitCode = 2;

@@ -17,7 +17,7 @@ DESTDIR="$root" cmake --install "$build" --prefix /usr --component Unspecified >
 manifest=$build/install_manifest_Unspecified.txt
 id=org.tesserix.Tesserix
 expect=(
-  usr/bin/tesserix usr/bin/tesserix-import
+  usr/bin/tesserix usr/bin/tesserix-import usr/lib/tesserix/tesserix-window.so
   usr/share/applications/$id.desktop
   usr/share/metainfo/$id.metainfo.xml
   usr/share/icons/hicolor/scalable/apps/$id.svg
@@ -61,6 +61,13 @@ page=$(zcat "$root/usr/share/man/man6/tesserix.6.gz" | sed 's/\\-/-/g')
 for opt in $("$root/usr/bin/tesserix" --help | grep -o -- '--[a-z-]*' | sort -u); do
   grep -q -- "$opt" <<<"$page" || { echo "tesserix.6 lacks $opt"; exit 1; }
 done
+
+# The installed program finds its window's module where the install put it.
+mkdir -p "$root/A"
+printf 'wait 100\n' >"$root/wait.txt"
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy "$root/usr/bin/tesserix" --no-config --drive A="$root/A" --run "" \
+  --script "$root/wait.txt" || { echo "the installed program opens no window"; exit 1; }
+rm -rf "$root/A" "$root/wait.txt"
 
 DESTDIR="$root" "$src/scripts/uninstall.sh" "$manifest" >/dev/null
 left=$(find "$root" -type f | sed "s|^$root||")

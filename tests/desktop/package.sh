@@ -35,5 +35,9 @@ HOME=$work/home XDG_DATA_HOME= XDG_CONFIG_HOME= "$bin" --headless --run "" --scr
   --text-dump "$work/dump.txt"
 grep -q '^A>VER' "$work/dump.txt"
 [ -f "$work/home/.local/share/tesserix/A/TRAINING.GRT" ]
+# Its window, from the module the package puts in the program's own folder.
+SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy HOME=$work/home XDG_DATA_HOME= XDG_CONFIG_HOME= "$bin" --no-config \
+  --run "" --script "$work/check.txt" 2>"$work/window.err" || { cat "$work/window.err"; exit 1; }
+[ -f "$work/root/usr/lib/tesserix/tesserix-window.so" ]
 "$work/root/usr/games/tesserix-import" --help | grep -q -- '--crop'
 echo "the unpacked package runs"

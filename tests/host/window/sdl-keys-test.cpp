@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <string>
+
 #include "host/shared/key-names.h"
+#include "host/window/sdl-hostkeys.h"
 #include "host/window/sdl-keys.h"
 
 namespace tx::host {
@@ -52,6 +56,27 @@ TEST(SdlKeys, CharacterKeysAgreeWithTheTypingTable) {
                         {SDL_SCANCODE_COMMA, ','},        {SDL_SCANCODE_PERIOD, '.'},
                         {SDL_SCANCODE_SLASH, '/'},        {SDL_SCANCODE_INTERNATIONAL1, '_'}};
   for (const auto& c : cases) EXPECT_EQ(*pc98KeyFor(c.host), keyForChar(c.c)->scan) << c.c;
+}
+
+// The config file's key names are read without SDL, from a table of its names: every
+// name, in its own case and in others, finds the key SDL finds for it.
+TEST(SdlKeys, HostKeyNamesAreSdlsOwn) {
+  int named = 0;
+  for (int sc = 0; sc < SDL_NUM_SCANCODES; ++sc) {
+    const std::string name = SDL_GetScancodeName(SDL_Scancode(sc));
+    if (name.empty()) continue;
+    ++named;
+    std::string lower = name, upper = name;
+    for (auto& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+    for (auto& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+    for (const auto& asked : {name, lower, upper})
+      EXPECT_EQ(hostKeyByName(asked), int(SDL_GetScancodeFromName(asked.c_str()))) << asked;
+  }
+  EXPECT_GT(named, 100);
+  for (const char* unknown : {"", "F99", "Right  Ctrl", "Keypad"}) {
+    EXPECT_EQ(SDL_GetScancodeFromName(unknown), SDL_SCANCODE_UNKNOWN) << unknown;
+    EXPECT_FALSE(hostKeyByName(unknown)) << unknown;
+  }
 }
 
 }  // namespace

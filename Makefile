@@ -19,12 +19,15 @@ fuzz: DEPS = run test fuzz
 web: DEPS = run web
 web-if-possible: DEPS = run test web
 
-# make install PREFIX=... DESTDIR=...; BINDIR, DATAROOTDIR and MANDIR (relative to
-# PREFIX, or absolute) as GNU makes have them.
+# make install PREFIX=... DESTDIR=...; BINDIR, LIBDIR, DATAROOTDIR and MANDIR (relative to
+# PREFIX, or absolute) as GNU makes have them; LIBDIR holds the window's module.
 PREFIX ?= /usr/local
 CMAKE_FLAGS += -DCMAKE_INSTALL_PREFIX=$(PREFIX)
 ifdef BINDIR
 CMAKE_FLAGS += -DCMAKE_INSTALL_BINDIR=$(BINDIR)
+endif
+ifdef LIBDIR
+CMAKE_FLAGS += -DCMAKE_INSTALL_LIBDIR=$(LIBDIR)
 endif
 ifdef DATAROOTDIR
 CMAKE_FLAGS += -DCMAKE_INSTALL_DATAROOTDIR=$(DATAROOTDIR)

@@ -71,6 +71,7 @@ Recorder::State Recorder::look(const machine::Machine& m) {
 
 void Recorder::pollBegins(const machine::Machine& m) {
   before_ = look(m);
+  pollUs_ = m.clock.now();
   inPoll_ = true;
 }
 
@@ -80,6 +81,16 @@ std::string Recorder::waitFor(uint64_t now) const {
   if (!settled_ || now <= settledUs_) return "";
   const uint64_t before = std::max(prevPollUs_, settledUs_);
   return "wait " + std::to_string((before - settledUs_) / 1000) + "\n";
+}
+
+bool Recorder::early(const std::string& text) {
+  if (!early_) return false;
+  char at[32];
+  std::snprintf(at, sizeof at, "at %llu.%03llu ", static_cast<unsigned long long>(pollUs_ / 1000),
+                static_cast<unsigned long long>(pollUs_ % 1000));
+  out_ << at << text << "\n";
+  out_.flush();
+  return true;
 }
 
 void Recorder::flushDown() {
@@ -152,10 +163,14 @@ void Recorder::release(const machine::Machine& m, int what, const std::string& u
 }
 
 void Recorder::keyDown(const machine::Machine& m, uint8_t scan) {
+  if (early("down " + keyName(scan))) return;
   press(m, scan, "down " + keyName(scan), "key " + keyName(scan), 0, ScriptPlayer::kHoldUs);
 }
 
-void Recorder::keyUp(const machine::Machine& m, uint8_t scan) { release(m, scan, "up " + keyName(scan), 0); }
+void Recorder::keyUp(const machine::Machine& m, uint8_t scan) {
+  if (early("up " + keyName(scan))) return;
+  release(m, scan, "up " + keyName(scan), 0);
+}
 
 void Recorder::typed(const machine::Machine& m, std::string& sjis) {
   if (sjis.empty()) return;
@@ -171,6 +186,9 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
   inPoll_ = false;
   pollIdle_ = idle;
   const State after = look(m);
+  // The replay's first settle ends at the first idle poll after its first: input before
+  // that comes in at its own time.
+  early_ = booting_ && !(stepsDone_ && idle && m.pendingCommands.empty());
 
   // New words in the type-ahead buffer, oldest first.
   std::vector<uint16_t> words;
@@ -218,13 +236,17 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
   }
 
   const int32_t mx = after.dx - before_.dx, my = after.dy - before_.dy;
-  if (mx != 0 || my != 0) line(m, "mouse move " + std::to_string(mx) + " " + std::to_string(my));
+  if (mx != 0 || my != 0) {
+    const std::string move = "mouse move " + std::to_string(mx) + " " + std::to_string(my);
+    if (!early(move)) line(m, move);
+  }
   const std::tuple<bool, bool, const char*> buttons[] = {{before_.left, after.left, "left"},
                                                          {before_.right, after.right, "right"}};
   for (int b = 0; b < 2; ++b) {
     auto [was, is, name] = buttons[b];
     if (was == is) continue;
     const std::string n = name;
+    if (early(std::string("mouse ") + (is ? "down " : "up ") + n)) continue;
     // A click holds the button, lets go, and holds again before it settles.
     if (is) press(m, kButton + b, "mouse down " + n, "mouse click " + n, ScriptPlayer::kHoldUs, 2 * ScriptPlayer::kHoldUs);
     else release(m, kButton + b, "mouse up " + n, ScriptPlayer::kHoldUs);

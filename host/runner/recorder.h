@@ -24,8 +24,10 @@ namespace tx::host {
 // so a wait is counted from the second idle poll after the line before, where the
 // replay starts waiting, to the poll before the player's next input, after which the
 // replay's settle takes the next idle poll. The same program at the same machine time
-// polls at the same times, so the replay meets each input at the poll it came at. Each line is written when it happens, so
-// a run that crashes still leaves what led to it.
+// polls at the same times, so the replay meets each input at the poll it came at.
+// Before the program is first idle (the title) the replay has no settle to count from:
+// input then is written with the machine time of its poll (`at`). Each line is written
+// when it happens, so a run that crashes still leaves what led to it.
 class Recorder {
  public:
   // The boot clock and commands go at the top so the replay boots the same machine.
@@ -56,6 +58,8 @@ class Recorder {
              uint64_t tapHoldUs);
   void release(const machine::Machine& m, int what, const std::string& up, uint64_t upHoldUs);
   void flushDown();
+  // Before the first settle: the line at this poll's machine time; whether it was.
+  bool early(const std::string& text);
   void keyDown(const machine::Machine& m, uint8_t scan);
   void keyUp(const machine::Machine& m, uint8_t scan);
   std::string waitFor(uint64_t now) const;
@@ -69,6 +73,8 @@ class Recorder {
   uint64_t settledUs_ = 0, prevPollUs_ = 0;
   int idlesSeen_ = 0;
   bool booting_ = true;
+  bool early_ = false;  // this poll comes before the replay's first settle
+  uint64_t pollUs_ = 0;
   bool keyLineLast_ = false;  // the file ends in a `key` line that more taps may join
   bool downJoins_ = false;    // the held-back press may join it
   bool pollIdle_ = false;     // this poll found no key waiting

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -31,8 +31,13 @@ namespace tx::host {
 class Recorder {
  public:
   // The boot clock and commands go at the top so the replay boots the same machine.
+  // Only a regular file or a new one is written (error() says why not).
   Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands);
-  bool ok() const { return bool(out_); }
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  bool ok() const { return out_ != nullptr; }
+  const std::string& error() const { return error_; }
 
   void pollBegins(const machine::Machine& m);
   void pollEnds(const machine::Machine& m, bool idle);
@@ -65,7 +70,10 @@ class Recorder {
   std::string waitFor(uint64_t now) const;
   void typed(const machine::Machine& m, std::string& sjis);
 
-  std::ofstream out_;
+  // Puts text at the end of the file, on disk at once.
+  void put(const std::string& text);
+  std::FILE* out_ = nullptr;
+  std::string error_;
   State before_;
   bool inPoll_ = false;
   // The second idle poll since the last line (the first since boot), where the replay

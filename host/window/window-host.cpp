@@ -64,7 +64,10 @@ bool hasGpu() {
 }  // namespace
 
 WindowHost::WindowHost(const WindowSettings& settings)
-    : settings_(settings), muted_(settings.mute), scale_(settings.scale > 0 ? settings.scale : 2) {}
+    : settings_(settings),
+      muted_(settings.mute),
+      scale_(settings.scale > 0 ? settings.scale : 2),
+      askedScale_(scale_) {}
 
 std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& error) {
   // Relative motion stays in host counts, not scaled to the logical screen.

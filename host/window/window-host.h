@@ -54,8 +54,8 @@ class WindowHost : public machine::HostLink {
   void attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace, Recorder* recorder = nullptr);
 
   // What the window ends with, for the config file: the scale the player chose (the
-  // window's size over 640 x 400; the asked-for one while no resize says otherwise)
-  // and whether it is fullscreen.
+  // window's size over 640 x 400; the asked-for one while the window has the size it
+  // opened at) and whether it is fullscreen.
   int scale() const { return scale_; }
   bool fullscreen() const;
   bool muted() const { return muted_; }
@@ -161,6 +161,7 @@ class WindowHost : public machine::HostLink {
   Recorder* recorder_ = nullptr;
   bool muted_ = false;
   int scale_ = 2;
+  int askedScale_ = 2;
   int openedW_ = 0, openedH_ = 0;
 };
 

@@ -81,6 +81,8 @@ class WindowHost : public machine::HostLink {
   // Sleeps about `us`, or less when host input comes; whether it did.
   bool sleepUntilInput(uint64_t us);
   static bool isInput(const SDL_Event& e);
+  // Powers off when the window is gone or a signal asked the program to end.
+  void checkQuit() const;
   void handle(const SDL_Event& e);
   // One translation per kind of SDL event.
   void onKey(const SDL_KeyboardEvent& e);

@@ -44,8 +44,7 @@ bool WindowHost::pumpEvents() {
   if (m_) input_.typed().flush(m_->keyboard);
   if (m_)
     for (uint8_t k : gamepads_.repeats(hostUs())) m_->keyboard.keyDown(k);
-  // Destroyed by another client rather than closed: the same end.
-  if (x11Watch_.gone()) throw machine::PowerOff{0};
+  checkQuit();
   return input;
 }
 

@@ -283,8 +283,8 @@ void WindowHost::pace() {
     // The sound card holds 50 ms of queued sound, more than the longest sleep.
     uint64_t waitUs = std::min(ahead, quiet ? kQuietLongestSleepUs : kLongestSleepUs);
     if (framePending_) waitUs = std::min(waitUs, std::max<uint64_t>(presentAllowedUs_ - std::min(host, presentAllowedUs_), 1000));
-    // A key or a click ends the sleep: the program takes it at once, a little ahead of
-    // host time, and later sleeps make that up, so its pace stays what it was.
+    // A key, a click or pointer motion ends the sleep: the program takes it at once, a
+    // little ahead of host time, and later sleeps make that up, so its pace stays.
     if (sleepUntilInput(waitUs) && ahead <= kWakeAheadUs) return;
   }
 }

@@ -61,7 +61,7 @@ class WindowHost : public machine::HostLink {
   bool muted() const { return muted_; }
   std::string title() const;
   // Takes every waiting host event now (the polls do so every few milliseconds);
-  // whether any was input (a key, text, a click).
+  // whether any was input (a key, text, a click, pointer motion).
   bool pumpEvents();
 
   void onPoll(bool idle) override;

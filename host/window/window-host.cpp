@@ -256,16 +256,16 @@ void WindowHost::onPoll(bool idle) {
 
 void WindowHost::takeInput(bool idle) {
   // A program polls far more often than input can come; every sleep also looks.
-  if (hostUs() - pumpedAtUs_ >= kPumpEveryUs) pumpEvents();
+  const bool input = hostUs() - pumpedAtUs_ >= kPumpEveryUs && pumpEvents();
   if (player_) player_->onPoll(idle);
   const bool steering = seamless() && mouseAttached();
   if (steering) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
   showHostCursor(!steering || pointer_.held(m_->clock.now()));
-  pace();
+  pace(idle, input);
 }
 
-void WindowHost::pace() {
+void WindowHost::pace(bool idle, bool inputTaken) {
   machine::Machine& m = *m_;
   const uint64_t mach = m.clock.now();
   pace_.begin(hostUs(), mach);
@@ -276,6 +276,17 @@ void WindowHost::pace() {
     if (audio_) audio_->pump(m, soundUpToUs);
     presentIfDue(false);
     if (ahead == 0) return;
+    // Input goes to the program before any sleep: it runs on until it waits for input
+    // again (an idle poll), and what it drew meanwhile goes out then.
+    if (ahead <= kWakeAheadUs && (inputTaken || (responding_ && !idle))) {
+      responding_ = true;
+      return;
+    }
+    if (responding_ && idle) {
+      responding_ = false;
+      checkedMachineUs_ = 0;  // looked at now, however little machine time passed
+      continue;
+    }
     const bool quiet = m.beeper.busyUntil() <= nowUs;
     if (ahead < (quiet ? kQuietSleepAfterUs : kSleepAfterUs) && !sleeping) return;  // carried to the next poll
     sleeping = true;
@@ -285,7 +296,10 @@ void WindowHost::pace() {
     if (framePending_) waitUs = std::min(waitUs, std::max<uint64_t>(presentAllowedUs_ - std::min(host, presentAllowedUs_), 1000));
     // A key, a click or pointer motion ends the sleep: the program takes it at once, a
     // little ahead of host time, and later sleeps make that up, so its pace stays.
-    if (sleepUntilInput(waitUs) && ahead <= kWakeAheadUs) return;
+    if (sleepUntilInput(waitUs) && ahead <= kWakeAheadUs) {
+      responding_ = true;
+      return;
+    }
   }
 }
 

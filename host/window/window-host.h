@@ -76,8 +76,9 @@ class WindowHost : public machine::HostLink {
   bool create(std::string& error);
 
   uint64_t hostUs() const;
-  // Holds machine time to host time, handling events and frames while it waits.
-  void pace();
+  // Holds machine time to host time, handling events and frames while it waits; not
+  // sleeping between input and the program's next idle poll.
+  void pace(bool idle, bool inputTaken);
   // Sleeps about `us`, or less when host input comes; whether it did.
   bool sleepUntilInput(uint64_t us);
   static bool isInput(const SDL_Event& e);
@@ -142,6 +143,7 @@ class WindowHost : public machine::HostLink {
   bool framePending_ = false;       // composed into the texture, not yet shown
   uint64_t presentAllowedUs_ = 0;   // host time the next frame may be shown
   bool waitsOnInput_ = false;
+  bool responding_ = false;  // input came; the program has not polled idle since
   bool softwareRenderer_ = false;
   std::vector<machine::LineBand> shownBands_;  // in the texture, not yet drawn
 

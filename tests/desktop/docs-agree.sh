@@ -2,7 +2,8 @@
 # docs-agree.sh BUILD SOURCE: the installed documents say what the README says. The
 # built manual page holds every text of the README's "What the screens say" with its
 # English; every trace event the machine and the game write is named in the README and
-# in the manual page; the README and tesserix-import(1) name the same image formats.
+# in the manual page; the README, tesserix-import(1) and its --help name the same image
+# formats.
 set -uo pipefail
 build=$1
 src=$2
@@ -16,7 +17,7 @@ page=$(sed -e 's/\\-/-/g' -e 's/\\&//g' -e 's/\\\\/\\/g' "$man")
 rows=0
 while IFS= read -r line; do
   text=$(printf '%s' "$line" | sed -E 's/^\| (.*) \| (.*) \| (.*) \|$/\1/')
-  meaning=$(printf '%s' "$line" | sed -E 's/^\| (.*) \| (.*) \| (.*) \|$/\3/' | tr -d '`')
+  meaning=$(printf '%s' "$line" | sed -E 's/^\| (.*) \| (.*) \| (.*) \|$/\2/' | tr -d '`')
   grep -qxF -- "$text" <<<"$page" || fail "the manual page lacks the screen text \"$text\""
   grep -qF -- "$meaning" <<<"$page" || fail "the manual page lacks the English \"$meaning\""
   rows=$((rows + 1))
@@ -24,8 +25,8 @@ done < <(sed -n '/^## What the screens say$/,/^## /p' "$src/README.md" | grep '^
 [ "$rows" -gt 10 ] || fail "the README's table of what the screens say has $rows rows"
 
 # Trace events: the first word (or two, for a fixed pair) of each line written.
-events=$(grep -rhoE 'trace\("[a-z]+( [a-z]+")?' "$src/machine" "$src/platform" --include='*.cpp' |
-  sed -E 's/^trace\("//; s/"$//; s/ $//' | sort -u)
+events=$(grep -rhoE 'trace\((std::string\()?"[a-z]+( [a-z]+")?' "$src/machine" "$src/platform" --include='*.cpp' |
+  sed -E 's/^trace\((std::string\()?"//; s/"$//; s/ $//' | sort -u)
 [ -n "$events" ] || fail "no trace events found in the sources"
 while IFS= read -r e; do
   [ -n "$e" ] || continue
@@ -33,14 +34,18 @@ while IFS= read -r e; do
   grep -qF -- ".IR ms \" $e" "$src/desktop/tesserix.6" || fail "the manual page does not name the trace event \"$e\""
 done <<<"$events"
 
-# Image formats: the README's importer paragraph and the importer's manual page.
-formats() { grep -oE '\b(PNG|JPEG|BMP|GIF|TIFF|WebP|WEBP|QOI|PPM|TGA)\b' | sort -u | tr '\n' ' '; }
-# The formats read are those named before the word "pictures" (what is refused follows).
-readme=$(sed -n '/^\*\*From ordinary images\.\*\*/,/^$/p' "$src/README.md" | tr '\n' ' ' | sed -E 's/ pictures.*//' | formats)
+# Image formats: the README's importer paragraph, tesserix-import(1) and the importer's
+# --help, each from the word "reads" to the end of its list of what is read (what is
+# refused follows it).
+formats() { grep -oE '\b(PNG|JPEG|BMP|GIF|WebP|HEIC|AVIF|TIFF|QOI|PPM|TGA|JPEG XL|JXL)\b' | sort -u | tr '\n' ' '; }
+readme=$(sed -n '/^\*\*From ordinary images\.\*\*/,/^$/p' "$src/README.md" | tr '\n' ' ' |
+  sed -E 's/.* reads //; s/ through .*//' | formats)
 manpage=$(sed -n '/^\.SH DESCRIPTION/,/^\.SH OPTIONS/p' "$src/desktop/tesserix-import.1" | tr '\n' ' ' |
-  sed -E 's/ pictures.*//' | formats)
+  sed -E 's/.* reads //; s/ pictures.*//' | formats)
+help=$("$build/tesserix-import" --help | tr '\n' ' ' | sed -E 's/.*Reads //; s/ Files of .*//' | formats)
 [ -n "$readme" ] || fail "the README names no format the importer reads"
 [ "$readme" = "$manpage" ] || fail "the README names the formats $readme, tesserix-import(1) $manpage"
+[ "$readme" = "$help" ] || fail "the README names the formats $readme, tesserix-import --help $help"
 
 [ "$fails" -eq 0 ] || exit 1
 echo "ok: $rows screen texts, trace events $(echo $events), formats $readme"

@@ -43,8 +43,8 @@ foreach(line IN LISTS lines)
   list(GET row 0 text)
   list(GET row 1 meaning)
   list(GET row 2 where)
-  # \& keeps a text that starts with ' or . from being taken for a request.
-  string(APPEND section ".TP\n\\&${text}\n${meaning} (${where})\n")
+  # \& keeps a line that starts with ' or . from being taken for a request.
+  string(APPEND section ".TP\n\\&${text}\n\\&${meaning} (${where})\n")
 endforeach()
 file(READ ${IN} page)
 set(marker ".\\\" WHAT THE SCREENS SAY, from the README at build time\n")

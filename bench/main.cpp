@@ -45,7 +45,7 @@ struct Figure {
 };
 
 void printTable(const std::vector<Figure>& figures) {
-  std::printf("\n%-48s %14s  %-34s %14s  %9s  %s\n", "figure", "tesserix", "anchor (same run)", "anchor", "ratio",
+  std::printf("\n%-50s %14s  %-34s %14s  %9s  %s\n", "figure", "tesserix", "anchor (same run)", "anchor", "ratio",
               "goal");
   for (const Figure& f : figures) {
     auto num = [&](std::optional<double> v) {
@@ -64,7 +64,7 @@ void printTable(const std::vector<Figure>& figures) {
     }
     char goal[32];
     std::snprintf(goal, sizeof goal, "%s %.3gx", f.atMost ? "<=" : ">=", f.goal);
-    std::printf("%-48s %14s  %-34s %14s  %9s  %s%s%s\n", f.what.c_str(), num(f.value).c_str(), f.anchorWhat.c_str(),
+    std::printf("%-50s %14s  %-34s %14s  %9s  %s%s%s\n", f.what.c_str(), num(f.value).c_str(), f.anchorWhat.c_str(),
                 num(f.anchor).c_str(), ratio.c_str(), goal, verdict.c_str(),
                 f.note.empty() ? "" : ("  (" + f.note + ")").c_str());
   }
@@ -128,8 +128,15 @@ int main(int argc, char** argv) {
   const char* win = "BM_WindowAgainstDosbox";
   const std::string winNote = note(win);
   auto dos = [&](const char* key) { return counter(win, key); };
-  f.push_back({"key press to changed frame (window, Xvfb)", "DOSBox echoing a key", dos("latency_ms"),
-               dos("dosbox_latency_ms"), "ms", true, 1, winNote});
+  // Every press and click on time: the tail of each against DOSBox's median.
+  for (auto [key, what] : {std::pair{"latency", "key press to changed frame"},
+                           std::pair{"click_latency", "click to changed frame"}}) {
+    for (auto [stat, statWhat] : {std::pair{"", "median"}, std::pair{"_p90", "p90"}, std::pair{"_max", "max"}}) {
+      const std::string k = std::string(key) + stat + "_ms";
+      f.push_back({std::string(what) + ", " + statWhat + " (window, Xvfb)", "DOSBox echoing a key, median",
+                   dos(k.c_str()), dos("dosbox_latency_ms"), "ms", true, 1, winNote});
+    }
+  }
   for (auto [key, what] : {std::pair{"idle_prompt_pct", "idle window CPU at the A> prompt"},
                            std::pair{"idle_menu_pct", "idle window CPU in the start menu"},
                            std::pair{"idle_play_pct", "idle window CPU in SELECT mode"}})
@@ -162,5 +169,10 @@ int main(int argc, char** argv) {
     f.push_back({what, "12 megapixels decoded whole", counter(mem, key), counter(mem, "mib_12mp_whole"), "MiB", true, 1,
                  note(mem)});
   printTable(f);
+  // The anchor's own spread, for comparison.
+  auto ms = [&](const char* key) { auto v = dos(key); return v ? *v : 0.0; };
+  if (dos("dosbox_latency_ms"))
+    std::printf("\nDOSBox echoing a key: median %.3g ms, p90 %.3g ms, max %.3g ms\n", ms("dosbox_latency_ms"),
+                ms("dosbox_latency_p90_ms"), ms("dosbox_latency_max_ms"));
   return 0;
 }

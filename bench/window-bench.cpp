@@ -3,8 +3,9 @@
 // measures
 //   - key press to changed frame: an XTest key press, then the first damage on the screen
 //     that changes the window's picture outside the cursor's scan lines (tesserix: the
-//     start menu's highlight moving, DOSBox: a letter echoed at its prompt), median of
-//     15;
+//     start menu's highlight moving, DOSBox: a letter echoed at its prompt), and a click
+//     to changed frame (tesserix: left and right clicks taking and putting down a panel),
+//     the median, the 90th percentile and the largest of 30 each;
 //   - the CPU the idle window takes (all its threads' run time over wall time): tesserix
 //     at the prompt, in the start menu and in a game's SELECT mode, DOSBox at its prompt;
 //   - the peak resident memory of the process (VmHWM).
@@ -164,26 +165,25 @@ class XSession {
     return 0;
   }
 
-  // Median milliseconds from an XTest key press to the first damage that changes the
-  // window's glyphs, over `trials` presses cycling through `keys`.
-  std::optional<double> keyLatencyMs(Window w, const std::vector<KeySym>& keys, int trials) {
+  // Milliseconds from each XTest input to the first damage that changes the window's
+  // glyphs, over `trials` inputs: press(i) makes the i-th (a key press, a click) and
+  // returns what lets it go again. A trial that shows no change within 2 s is left out.
+  std::vector<double> latencies(Window w, int trials, const std::function<std::function<void()>(int)>& press) {
     XWindowAttributes at{};
-    if (!XGetWindowAttributes(dpy_, w, &at)) return std::nullopt;
+    if (!XGetWindowAttributes(dpy_, w, &at)) return {};
     int rx = 0, ry = 0;
     Window child = 0;
     XTranslateCoordinates(dpy_, w, DefaultRootWindow(dpy_), 0, 0, &rx, &ry, &child);
     XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
-    XWarpPointer(dpy_, None, w, 0, 0, 0, 0, at.width / 2, at.height / 2);
     Damage damage = XDamageCreate(dpy_, DefaultRootWindow(dpy_), XDamageReportRawRectangles);
     XSync(dpy_, False);
     std::vector<double> samples;
     for (int i = 0; i < trials; ++i) {
-      KeyCode code = XKeysymToKeycode(dpy_, keys[size_t(i) % keys.size()]);
       settle(0.4);
       auto before = glyphs(w, at.width, at.height);
       drain();
       auto t0 = Clock::now();
-      XTestFakeKeyEvent(dpy_, code, True, 0);
+      auto release = press(i);
       XFlush(dpy_);
       std::optional<double> ms;
       while (!ms && secondsSince(t0) < 2.0) {
@@ -196,14 +196,42 @@ class XSession {
                         d.area.y + d.area.height > ry;
         if (overlaps && glyphs(w, at.width, at.height) != before) ms = at_ms;
       }
-      XTestFakeKeyEvent(dpy_, code, False, 0);
+      release();
       XFlush(dpy_);
       if (ms) samples.push_back(*ms);
     }
     XDamageDestroy(dpy_, damage);
-    if (samples.size() < size_t(trials) / 2) return std::nullopt;
+    if (samples.size() < size_t(trials) / 2) return {};
     std::sort(samples.begin(), samples.end());
-    return samples[samples.size() / 2];
+    return samples;
+  }
+
+  // Key presses cycling through `keys`, the pointer resting in the window's middle.
+  std::vector<double> keyLatencies(Window w, const std::vector<KeySym>& keys, int trials) {
+    XWindowAttributes at{};
+    if (!XGetWindowAttributes(dpy_, w, &at)) return {};
+    XWarpPointer(dpy_, None, w, 0, 0, 0, 0, at.width / 2, at.height / 2);
+    return latencies(w, trials, [&](int i) -> std::function<void()> {
+      KeyCode code = XKeysymToKeycode(dpy_, keys[size_t(i) % keys.size()]);
+      XTestFakeKeyEvent(dpy_, code, True, 0);
+      return [this, code] { XTestFakeKeyEvent(dpy_, code, False, 0); };
+    });
+  }
+
+  // Clicks at a point of the window cycling through `buttons` (the pointer is put there
+  // first and given time to arrive).
+  std::vector<double> clickLatencies(Window w, int x, int y, const std::vector<unsigned>& buttons, int trials) {
+    return latencies(w, trials, [&](int i) -> std::function<void()> {
+      const unsigned button = buttons[size_t(i) % buttons.size()];
+      XWarpPointer(dpy_, None, w, 0, 0, 0, 0, x, y);
+      XFlush(dpy_);
+      settle(0.3);
+      drain();
+      // A quick click: the window holds the button for the program as long as it needs.
+      XTestFakeButtonEvent(dpy_, button, True, 0);
+      XTestFakeButtonEvent(dpy_, button, False, 0);
+      return [] {};
+    });
   }
 
  private:
@@ -269,6 +297,9 @@ class XSession {
 
 fs::path selfDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }
 
+// Presses and clicks timed for each figure: enough for a 90th percentile of its own.
+constexpr int kTrials = 30;
+
 void BM_WindowAgainstDosbox(benchmark::State& state) {
   auto xvfb = onPath("Xvfb");
   if (!xvfb) {
@@ -293,14 +324,22 @@ void BM_WindowAgainstDosbox(benchmark::State& state) {
       fs::remove_all(drive);
       Child make({tesserix.string(), "--make-drive", drive.string()}, env);
       while (make.alive()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      std::vector<std::string> argv{tesserix.string(), "--drive", "A=" + drive.string(), "--mouse", "none",
-                                    "--clock", "2026-12-23 10:00:00"};
+      std::vector<std::string> argv{tesserix.string(), "--drive", "A=" + drive.string(), "--clock",
+                                    "2026-12-23 10:00:00"};
+      if (std::find(extra.begin(), extra.end(), "--mouse") == extra.end()) argv.insert(argv.end(), {"--mouse", "none"});
       if (!script.empty()) {
         std::ofstream(work / "play.script") << script;
         argv.insert(argv.end(), {"--script", (work / "play.script").string()});
       }
       argv.insert(argv.end(), extra.begin(), extra.end());
       return std::make_unique<Child>(argv, env);
+    };
+    // The median, the 90th percentile and the largest of sorted samples.
+    auto record = [&](const std::string& name, const std::vector<double>& ms) {
+      if (ms.empty()) return;
+      state.counters[name + "_ms"] = ms[ms.size() / 2];
+      state.counters[name + "_p90_ms"] = ms[std::min(ms.size() - 1, ms.size() * 9 / 10)];
+      state.counters[name + "_max_ms"] = ms.back();
     };
     double peak = 0;
     {
@@ -318,9 +357,19 @@ void BM_WindowAgainstDosbox(benchmark::State& state) {
       Window w = x.findWindow("Tesserix", 10);
       std::this_thread::sleep_for(std::chrono::seconds(6));  // the title, then the start menu
       state.counters["idle_menu_pct"] = idlePercent(app->pid(), 8);
-      auto ms = x.keyLatencyMs(w, {XK_Down, XK_Up}, 15);
-      if (ms) state.counters["latency_ms"] = *ms;
+      record("latency", x.keyLatencies(w, {XK_Down, XK_Up}, kTrials));
       peak = std::max(peak, peakMiB(app->pid()));
+    }
+    {
+      // The bus mouse and its driver, in a game's SELECT mode: a left click on the panel
+      // in the board's middle takes it (MOVE mode), a right click puts it down.
+      auto app = run({"--mouse", "bus"}, "wait 3000\nkey RETURN RETURN RETURN RETURN RETURN\nwait 600000\n");
+      Window w = x.findWindow("Tesserix", 10);
+      std::this_thread::sleep_for(std::chrono::seconds(9));
+      XWindowAttributes at{};
+      XGetWindowAttributes(x.dpy(), w, &at);
+      const int scale = std::max(1, at.width / 640);
+      record("click_latency", x.clickLatencies(w, 211 * scale, 206 * scale, {1, 3}, kTrials));
     }
     {
       auto app = run({}, "wait 3000\nkey RETURN RETURN RETURN RETURN RETURN\nwait 600000\n");
@@ -342,8 +391,7 @@ void BM_WindowAgainstDosbox(benchmark::State& state) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(4));
     state.counters["dosbox_idle_pct"] = idlePercent(box.pid(), 8);
-    auto ms = x.keyLatencyMs(w, {XK_w, XK_BackSpace}, 15);
-    if (ms) state.counters["dosbox_latency_ms"] = *ms;
+    record("dosbox_latency", x.keyLatencies(w, {XK_w, XK_BackSpace}, kTrials));
     state.counters["dosbox_peak_mib"] = peakMiB(box.pid());
   }
   fs::remove_all(work);

@@ -26,3 +26,9 @@ endforeach()
 add_test(NAME window.pointer
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/window/window-pointer-test.sh $<TARGET_FILE:tesserix>)
 set_tests_properties(window.pointer PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)
+
+# The real window ended from outside (destroyed by another client, its connection
+# killed, SIGTERM, SIGINT): each ends as a close does. Skipped without Xvfb.
+add_test(NAME window.edges
+         COMMAND bash ${CMAKE_SOURCE_DIR}/tests/host/window/window-edges-test.sh $<TARGET_FILE:tesserix>)
+set_tests_properties(window.edges PROPERTIES TIMEOUT 120 SKIP_RETURN_CODE 77)

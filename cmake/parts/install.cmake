@@ -44,10 +44,21 @@ set(TX_MANPAGES)
 foreach(page tesserix.6 tesserix-import.1)
   string(REGEX REPLACE ".*\\." "" section ${page})
   set(gz ${TX_GEN_DESKTOP}/${page}.gz)
+  set(source ${TX_DESKTOP_DIR}/${page})
+  if(page STREQUAL "tesserix.6")
+    # The English of the screens comes from the README's table.
+    set(source ${TX_GEN_DESKTOP}/${page})
+    add_custom_command(
+      OUTPUT ${source}
+      COMMAND ${CMAKE_COMMAND} -DREADME=${CMAKE_SOURCE_DIR}/README.md -DIN=${TX_DESKTOP_DIR}/${page} -DOUT=${source}
+              -P ${CMAKE_SOURCE_DIR}/cmake/man-screens.cmake
+      DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${TX_DESKTOP_DIR}/${page} ${CMAKE_SOURCE_DIR}/cmake/man-screens.cmake
+      VERBATIM)
+  endif()
   add_custom_command(
     OUTPUT ${gz}
-    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${TX_DESKTOP_DIR}/${page} ${gz}
-    DEPENDS ${TX_DESKTOP_DIR}/${page}
+    COMMAND sh -c "gzip -9n < \"$0\" > \"$1\"" ${source} ${gz}
+    DEPENDS ${source}
     VERBATIM)
   list(APPEND TX_MANPAGES ${gz})
   install(FILES ${gz} DESTINATION ${CMAKE_INSTALL_MANDIR}/man${section})
@@ -99,6 +110,10 @@ include(CPack)
 # checked by lintian and run from a scratch root. (Recorded play is tested in test_host.)
 add_test(NAME desktop.install-layout
          COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/install-layout.sh ${CMAKE_BINARY_DIR} ${CMAKE_SOURCE_DIR})
+# The installed documents say what the README says: the screens' English in the manual
+# page, the trace events and the importer's formats named alike.
+add_test(NAME desktop.docs-agree COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/docs-agree.sh ${CMAKE_BINARY_DIR}
+                                         ${CMAKE_SOURCE_DIR})
 add_test(NAME desktop.package COMMAND bash ${CMAKE_SOURCE_DIR}/tests/desktop/package.sh ${CMAKE_BINARY_DIR})
 set_tests_properties(desktop.install-layout desktop.package PROPERTIES SKIP_RETURN_CODE 77 TIMEOUT 300)
 # Both install from the build tree: one at a time.

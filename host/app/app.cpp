@@ -1,12 +1,6 @@
 #include "host/app/app.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <ctime>
 #include <fstream>
 #include <iostream>
@@ -16,6 +10,7 @@
 #include <system_error>
 
 #include "host/runner/headless-host.h"
+#include "host/runner/host-file.h"
 #include "host/runner/screen-file.h"
 #include "host/runner/script-player.h"
 #include "host/runner/trace-log.h"
@@ -96,38 +91,6 @@ std::optional<std::string> resolveDrives(Options& o, bool& fillFailed) {
 // Scripts are typed by hand: a megabyte is far more than any needs.
 constexpr uint64_t kMaxScriptBytes = 1 << 20;
 
-// The script's text, or why it cannot be used. Only a regular file is read (a folder or
-// a device is refused before any read), and only up to kMaxScriptBytes.
-std::optional<std::string> readScript(const fs::path& file, std::string& text) {
-  const int fd = ::open(file.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) return "cannot read the script " + file.string() + ": " + std::strerror(errno);
-  struct stat st {};
-  std::optional<std::string> why;
-  if (::fstat(fd, &st) != 0)
-    why = "cannot read the script " + file.string() + ": " + std::strerror(errno);
-  else if (!S_ISREG(st.st_mode))
-    why = "the script " + file.string() + " is not a regular file";
-  else if (uint64_t(st.st_size) > kMaxScriptBytes)
-    why = "the script " + file.string() + " is larger than 1 MB";
-  if (!why) {
-    text.assign(size_t(st.st_size), '\0');
-    size_t got = 0;
-    while (got < text.size()) {
-      const ssize_t n = ::read(fd, text.data() + got, text.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      if (n < 0) {
-        why = "cannot read the script " + file.string() + ": " + std::strerror(errno);
-        break;
-      }
-      if (n == 0) break;
-      got += size_t(n);
-    }
-    text.resize(got);
-  }
-  ::close(fd);
-  return why;
-}
-
 }  // namespace
 
 int runCommandLine(std::span<const std::string> args, const OpenWindow& openWindow,
@@ -152,7 +115,7 @@ int runCommandLine(std::span<const std::string> args, const OpenWindow& openWind
   std::optional<std::tm> scriptClock;
   if (!o.script.empty()) {
     std::string text;
-    if (auto why = readScript(o.script, text)) return usageError(*why);
+    if (auto why = readRegularFile(o.script, kMaxScriptBytes, "the script", text)) return usageError(*why);
     ParsedScript s = parseScript(text);
     if (s.error) {
       std::cerr << "tesserix: script line " << s.error->lineNo << ": " << s.error->message << "\n  "

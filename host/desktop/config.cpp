@@ -3,12 +3,11 @@
 #include <cctype>
 #include <charconv>
 #include <cstdlib>
-#include <fstream>
 #include <set>
 #include <span>
-#include <sstream>
 #include <system_error>
 
+#include "host/runner/host-file.h"
 #include "host/shared/key-names.h"
 #include "host/window/sdl-hostkeys.h"
 #include "machine/dos/host-files.h"
@@ -18,6 +17,11 @@ namespace tx::host {
 namespace fs = std::filesystem;
 
 namespace {
+
+// Editors on some systems start a UTF-8 file with one.
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+// A config file is a few lines typed by hand.
+constexpr uint64_t kMaxConfigBytes = 1 << 20;
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -117,6 +121,7 @@ std::string setting(std::string_view section, std::string_view key, std::string_
 
 ParsedConfig parseConfig(std::string_view text) {
   ParsedConfig r;
+  if (text.starts_with(kByteOrderMark)) text.remove_prefix(kByteOrderMark.size());
   std::string section;
   std::set<std::string> seen;
   int lineNo = 0;
@@ -162,18 +167,18 @@ LoadedConfig loadConfig(const fs::path& file) {
   LoadedConfig l;
   l.file = file;
   std::error_code ec;
-  if (!fs::exists(file, ec)) {
-    if (ec) l.warning = "cannot look at " + file.string() + ": " + ec.message();
+  // Through a link to where it points; a link to nothing yet is a file to come.
+  const fs::file_status st = fs::status(file, ec);
+  if (st.type() == fs::file_type::not_found) return l;
+  if (ec) {
+    l.warning = "cannot look at " + file.string() + ": " + ec.message() + " (the file is ignored and left as it is)";
     return l;
   }
-  std::ifstream in(file, std::ios::binary);
-  std::ostringstream ss;
-  ss << in.rdbuf();
-  if (!in || in.bad()) {
-    l.warning = "cannot read " + file.string();
+  if (auto why = readRegularFile(file, kMaxConfigBytes, "the config file", l.text)) {
+    l.text.clear();
+    l.warning = *why + " (it is ignored and left as it is)";
     return l;
   }
-  l.text = ss.str();
   ParsedConfig p = parseConfig(l.text);
   if (!p.ok()) {
     l.warning = file.string() + ", " + p.error + " (the file is ignored and left as it is)";
@@ -184,12 +189,19 @@ LoadedConfig loadConfig(const fs::path& file) {
 }
 
 std::string withSetting(std::string_view text, std::string_view section, std::string_view key, std::string_view value) {
+  // The file's byte-order mark and line ends stay as they were.
+  const bool bom = text.starts_with(kByteOrderMark);
+  if (bom) text.remove_prefix(kByteOrderMark.size());
+  const size_t firstEnd = text.find('\n');
+  const std::string_view eol = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
-    lines.emplace_back(text.substr(start, end - start));
+    std::string_view line = text.substr(start, end - start);
+    if (eol.size() == 2 && line.ends_with('\r')) line.remove_suffix(1);
+    lines.emplace_back(line);
     start = end + 1;
   }
   const std::string newLine = std::string(key) + " = " + std::string(value);
@@ -217,18 +229,29 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
     lines.push_back("[" + std::string(section) + "]");
     lines.push_back(newLine);
   }
-  std::string out;
-  for (const auto& l : lines) out += l + "\n";
+  std::string out(bom ? kByteOrderMark : "");
+  for (const auto& l : lines) out += l + std::string(eol);
   return out;
 }
 
 std::string writeConfigFile(const fs::path& file, std::string_view text, const std::function<void()>& afterStep) {
-  const fs::path dir = file.parent_path().empty() ? fs::path(".") : file.parent_path();
+  // A config reached through links (a dotfiles folder) is replaced where it lives, and
+  // the links stay.
+  fs::path target = file;
+  for (int hops = 0; hops < 40; ++hops) {
+    std::error_code ec;
+    if (!fs::is_symlink(target, ec)) break;
+    const fs::path to = fs::read_symlink(target, ec);
+    if (ec) break;
+    target = to.is_absolute() ? to : target.parent_path() / to;
+  }
+  const fs::path dir = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   std::error_code ec;
   fs::create_directories(dir, ec);
   const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-  if (auto err = machine::WriteFileAtomically(dir, file.filename().string(), bytes, afterStep))
-    return "cannot write " + file.string() + ": " + err.message();
+  if (auto err = machine::WriteFileAtomically(dir, target.filename().string(), bytes, afterStep))
+    return "cannot write " + file.string() + (target == file ? "" : " (at " + target.string() + ")") + ": " +
+           err.message();
   return "";
 }
 

@@ -32,11 +32,15 @@ LoadedConfig readConfig(const Options& o) {
   return file ? loadConfig(*file) : LoadedConfig{};
 }
 
-// The window remembers its scale and fullscreen state for the next start.
-void rememberWindow(const LoadedConfig& config, const ModuleWindow& window) {
+// The window remembers its scale and fullscreen state for the next start: those the
+// player left, not those this run's command line gave and the player kept.
+void rememberWindow(const LoadedConfig& config, const Options& o, const ModuleWindow& window) {
   if (!config.writable()) return;
-  std::string text = withSetting(config.text, "window", "scale", std::to_string(window.scale()));
-  text = withSetting(text, "window", "fullscreen", window.fullscreen() ? "true" : "false");
+  std::string text = config.text;
+  if (o.scale <= 0 || window.scale() != o.scale)
+    text = withSetting(text, "window", "scale", std::to_string(window.scale()));
+  if (!o.fullscreen || window.fullscreen() != *o.fullscreen)
+    text = withSetting(text, "window", "fullscreen", window.fullscreen() ? "true" : "false");
   if (text == config.text) return;
   if (auto err = writeConfigFile(config.file, text); !err.empty()) std::cerr << "tesserix: " << err << "\n";
 }
@@ -50,7 +54,7 @@ class DesktopWindow : public AppWindow {
                                     TraceLog* trace) override {
     if (!options_.record.empty()) {
       recorder_ = std::make_unique<Recorder>(options_.record, config.bootTime, options_.commands);
-      if (!recorder_->ok()) return "cannot write the recording " + options_.record.string();
+      if (!recorder_->ok()) return recorder_->error();
     }
     window_->attach(m, player, trace, recorder_.get());
     m.setHost(&window_->host());
@@ -59,7 +63,7 @@ class DesktopWindow : public AppWindow {
 
   void finish(machine::Machine& m) override {
     if (recorder_) recorder_->finish(m);
-    rememberWindow(settingsFile_, *window_);
+    rememberWindow(settingsFile_, options_, *window_);
   }
 
  private:

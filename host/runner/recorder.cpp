@@ -1,9 +1,12 @@
 #include "host/runner/recorder.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <tuple>
 
+#include "host/runner/host-file.h"
 #include "host/runner/script-player.h"
 #include "host/shared/key-names.h"
 #include "machine/charset/charset.h"
@@ -43,19 +46,35 @@ std::string Recorder::keyName(uint8_t s) {
   return "";
 }
 
-Recorder::Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands)
-    : out_(file, std::ios::binary | std::ios::trunc) {
-  if (!out_) return;
+Recorder::Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands) {
+  int fd = -1;
+  if (auto why = createRegularFile(file, "the recording", fd)) {
+    error_ = *why;
+    return;
+  }
+  out_ = ::fdopen(fd, "wb");
+  if (!out_) {
+    ::close(fd);
+    error_ = "cannot write the recording " + file.string();
+    return;
+  }
   char clock[64];
   std::snprintf(clock, sizeof clock, "%04d-%02d-%02d %02d:%02d:%02d", bootClock.tm_year + 1900, bootClock.tm_mon + 1,
                 bootClock.tm_mday, bootClock.tm_hour, bootClock.tm_min, bootClock.tm_sec);
   std::string run;
   for (const auto& c : commands) run += (run.empty() ? "" : ";") + c;
-  out_ << "# Recorded by tesserix --record. Replay: tesserix --headless --script FILE\n"
-       << "# (on a drive A holding what it held when this began).\n"
-       << "clock " << clock << "\n"
-       << "run " << run << "\n";
-  out_.flush();
+  put(std::string("# Recorded by tesserix --record. Replay: tesserix --headless --script FILE\n") +
+      "# (on a drive A holding what it held when this began).\n" + "clock " + clock + "\n" + "run " + run + "\n");
+}
+
+Recorder::~Recorder() {
+  if (out_) std::fclose(out_);
+}
+
+void Recorder::put(const std::string& text) {
+  if (!out_) return;
+  std::fwrite(text.data(), 1, text.size(), out_);
+  std::fflush(out_);
 }
 
 Recorder::State Recorder::look(const machine::Machine& m) {
@@ -71,6 +90,7 @@ Recorder::State Recorder::look(const machine::Machine& m) {
 
 void Recorder::pollBegins(const machine::Machine& m) {
   before_ = look(m);
+  pollUs_ = m.clock.now();
   inPoll_ = true;
 }
 
@@ -82,21 +102,28 @@ std::string Recorder::waitFor(uint64_t now) const {
   return "wait " + std::to_string((before - settledUs_) / 1000) + "\n";
 }
 
+bool Recorder::early(const std::string& text) {
+  if (!early_) return false;
+  char at[32];
+  std::snprintf(at, sizeof at, "at %llu.%03llu ", static_cast<unsigned long long>(pollUs_ / 1000),
+                static_cast<unsigned long long>(pollUs_ % 1000));
+  put(at + text + "\n");
+  return true;
+}
+
 void Recorder::flushDown() {
   if (!downPending_) return;
   downPending_ = false;
-  out_ << downWait_ << downLine_ << "\n";
+  put(downWait_ + downLine_ + "\n");
   keyLineLast_ = false;
-  out_.flush();
   lineUs_ = downUs_ + downHoldUs_;
 }
 
 void Recorder::line(const machine::Machine& m, const std::string& text, uint64_t holdUs) {
   flushDown();
   const uint64_t now = m.clock.now();
-  out_ << waitFor(now) << text << "\n";
+  put(waitFor(now) + text + "\n");
   keyLineLast_ = false;
-  out_.flush();
   // The replay holds keys and buttons this long itself before it settles.
   lineUs_ = now + holdUs;
   settled_ = false;
@@ -133,14 +160,14 @@ void Recorder::release(const machine::Machine& m, int what, const std::string& u
   if (downPending_ && downWhat_ == what && now >= heldTo && prevPollUs_ < heldTo) {
     downPending_ = false;
     const bool key = tapLine_.rfind("key ", 0) == 0;
-    if (key && keyLineLast_ && downJoins_) {
-      out_.seekp(-1, std::ios::cur);
-      out_ << tapLine_.substr(3) << "\n";
+    if (key && keyLineLast_ && downJoins_ && out_) {
+      // Onto the end of the last line, in place of its line break.
+      std::fseek(out_, -1, SEEK_CUR);
+      put(tapLine_.substr(3) + "\n");
     } else {
-      out_ << downWait_ << tapLine_ << "\n";
+      put(downWait_ + tapLine_ + "\n");
     }
     keyLineLast_ = key;
-    out_.flush();
     // The replay lets go here; a click holds again after letting go.
     lineUs_ = now + (tapHoldUs_ - ScriptPlayer::kHoldUs);
     settled_ = false;
@@ -152,10 +179,14 @@ void Recorder::release(const machine::Machine& m, int what, const std::string& u
 }
 
 void Recorder::keyDown(const machine::Machine& m, uint8_t scan) {
+  if (early("down " + keyName(scan))) return;
   press(m, scan, "down " + keyName(scan), "key " + keyName(scan), 0, ScriptPlayer::kHoldUs);
 }
 
-void Recorder::keyUp(const machine::Machine& m, uint8_t scan) { release(m, scan, "up " + keyName(scan), 0); }
+void Recorder::keyUp(const machine::Machine& m, uint8_t scan) {
+  if (early("up " + keyName(scan))) return;
+  release(m, scan, "up " + keyName(scan), 0);
+}
 
 void Recorder::typed(const machine::Machine& m, std::string& sjis) {
   if (sjis.empty()) return;
@@ -171,6 +202,9 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
   inPoll_ = false;
   pollIdle_ = idle;
   const State after = look(m);
+  // The replay's first settle ends at the first idle poll after its first: input before
+  // that comes in at its own time.
+  early_ = booting_ && !(stepsDone_ && idle && m.pendingCommands.empty());
 
   // New words in the type-ahead buffer, oldest first.
   std::vector<uint16_t> words;
@@ -218,13 +252,17 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
   }
 
   const int32_t mx = after.dx - before_.dx, my = after.dy - before_.dy;
-  if (mx != 0 || my != 0) line(m, "mouse move " + std::to_string(mx) + " " + std::to_string(my));
+  if (mx != 0 || my != 0) {
+    const std::string move = "mouse move " + std::to_string(mx) + " " + std::to_string(my);
+    if (!early(move)) line(m, move);
+  }
   const std::tuple<bool, bool, const char*> buttons[] = {{before_.left, after.left, "left"},
                                                          {before_.right, after.right, "right"}};
   for (int b = 0; b < 2; ++b) {
     auto [was, is, name] = buttons[b];
     if (was == is) continue;
     const std::string n = name;
+    if (early(std::string("mouse ") + (is ? "down " : "up ") + n)) continue;
     // A click holds the button, lets go, and holds again before it settles.
     if (is) press(m, kButton + b, "mouse down " + n, "mouse click " + n, ScriptPlayer::kHoldUs, 2 * ScriptPlayer::kHoldUs);
     else release(m, kButton + b, "mouse up " + n, ScriptPlayer::kHoldUs);
@@ -250,8 +288,7 @@ void Recorder::pollEnds(const machine::Machine& m, bool idle) {
 void Recorder::finish(const machine::Machine& m) {
   if (!out_) return;
   flushDown();
-  out_ << waitFor(m.clock.now());
-  out_.flush();
+  put(waitFor(m.clock.now()));
 }
 
 }  // namespace tx::host

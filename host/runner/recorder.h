@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -24,13 +24,20 @@ namespace tx::host {
 // so a wait is counted from the second idle poll after the line before, where the
 // replay starts waiting, to the poll before the player's next input, after which the
 // replay's settle takes the next idle poll. The same program at the same machine time
-// polls at the same times, so the replay meets each input at the poll it came at. Each line is written when it happens, so
-// a run that crashes still leaves what led to it.
+// polls at the same times, so the replay meets each input at the poll it came at.
+// Before the program is first idle (the title) the replay has no settle to count from:
+// input then is written with the machine time of its poll (`at`). Each line is written
+// when it happens, so a run that crashes still leaves what led to it.
 class Recorder {
  public:
   // The boot clock and commands go at the top so the replay boots the same machine.
+  // Only a regular file or a new one is written (error() says why not).
   Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands);
-  bool ok() const { return bool(out_); }
+  ~Recorder();
+  Recorder(const Recorder&) = delete;
+  Recorder& operator=(const Recorder&) = delete;
+  bool ok() const { return out_ != nullptr; }
+  const std::string& error() const { return error_; }
 
   void pollBegins(const machine::Machine& m);
   void pollEnds(const machine::Machine& m, bool idle);
@@ -56,12 +63,17 @@ class Recorder {
              uint64_t tapHoldUs);
   void release(const machine::Machine& m, int what, const std::string& up, uint64_t upHoldUs);
   void flushDown();
+  // Before the first settle: the line at this poll's machine time; whether it was.
+  bool early(const std::string& text);
   void keyDown(const machine::Machine& m, uint8_t scan);
   void keyUp(const machine::Machine& m, uint8_t scan);
   std::string waitFor(uint64_t now) const;
   void typed(const machine::Machine& m, std::string& sjis);
 
-  std::ofstream out_;
+  // Puts text at the end of the file, on disk at once.
+  void put(const std::string& text);
+  std::FILE* out_ = nullptr;
+  std::string error_;
   State before_;
   bool inPoll_ = false;
   // The second idle poll since the last line (the first since boot), where the replay
@@ -69,6 +81,8 @@ class Recorder {
   uint64_t settledUs_ = 0, prevPollUs_ = 0;
   int idlesSeen_ = 0;
   bool booting_ = true;
+  bool early_ = false;  // this poll comes before the replay's first settle
+  uint64_t pollUs_ = 0;
   bool keyLineLast_ = false;  // the file ends in a `key` line that more taps may join
   bool downJoins_ = false;    // the held-back press may join it
   bool pollIdle_ = false;     // this poll found no key waiting

@@ -42,6 +42,16 @@ void ScriptPlayer::expandNextLine() {
   }
   const ScriptLine& l = lines_[nextLine_++];
   using K = ScriptLine::Kind;
+  if (l.atUs) {
+    // Input at a set moment, whatever the program is doing: nothing held, no settle.
+    steps_.push_back(makeStep(Step::At, &l, *l.atUs));
+    Step s = makeStep(l.kind == K::Down ? Step::Press : l.kind == K::Up ? Step::Release
+                      : l.kind == K::MouseMove ? Step::Move : Step::Button, &l);
+    if (l.kind == K::Down || l.kind == K::Up) s.scans = {l.keys[0].scan};
+    s.pressed = l.action == ButtonAction::Down;
+    steps_.push_back(s);
+    return;
+  }
   steps_.push_back(makeStep(Step::Settle, &l));
   switch (l.kind) {
     case K::Key:
@@ -109,6 +119,8 @@ void ScriptPlayer::fail(const ScriptLine& l, const std::string& why) {
 bool ScriptPlayer::advance(Step& s, bool idle) {
   const uint64_t now = m_.clock.now();
   switch (s.kind) {
+    case Step::At:
+      return now >= s.us;
     case Step::Settle:
       // Idle only counts at a later poll than the one that began the wait, and not
       // while the command interpreter still has boot commands to run.
@@ -181,6 +193,7 @@ void ScriptPlayer::play(bool idle) {
 
 uint64_t ScriptPlayer::quietUntil(const Step& s) const {
   switch (s.kind) {
+    case Step::At: return s.us;
     case Step::Settle: return startUs_ + kSettleLimitUs;
     case Step::Hold:
     case Step::Wait: return startUs_ + s.us;

@@ -41,12 +41,12 @@ class ScriptPlayer {
   const std::string& failure() const { return failure_; }
 
   struct Step {
-    enum Kind { Settle, Press, Release, TypeBytes, Hold, Wait, Move, Drain, Button, Expect, Screenshot, TextDump, End };
+    enum Kind { At, Settle, Press, Release, TypeBytes, Hold, Wait, Move, Drain, Button, Expect, Screenshot, TextDump, End };
     Kind kind = End;
     const ScriptLine* line = nullptr;
     std::vector<uint8_t> scans;  // Press, Release
     std::string bytes;           // TypeBytes
-    uint64_t us = 0;             // Hold, Wait
+    uint64_t us = 0;             // Hold, Wait; At: the machine time
     bool pressed = false;        // Button
   };
 

@@ -1,6 +1,7 @@
 #include "host/runner/script.h"
 
 #include <charconv>
+#include <cstdint>
 
 #include "host/shared/options.h"
 #include "machine/charset/charset.h"
@@ -59,13 +60,50 @@ struct LineResult {
 
 LineResult bad(std::string msg) { return {std::nullopt, std::move(msg)}; }
 
+// Milliseconds with up to three decimals, as microseconds.
+bool milliseconds(std::string_view s, uint64_t& us) {
+  const size_t dot = s.find('.');
+  uint64_t ms = 0, frac = 0;
+  if (!number(s.substr(0, dot), ms) || ms > UINT64_MAX / 2000) return false;
+  if (dot != std::string_view::npos) {
+    const std::string_view f = s.substr(dot + 1);
+    if (f.empty() || f.size() > 3 || f[0] == '+' || !number(f, frac)) return false;
+    for (size_t i = f.size(); i < 3; ++i) frac *= 10;
+  }
+  us = ms * 1000 + frac;
+  return true;
+}
+
+LineResult parseLine(std::string_view text);
+
+LineResult parseAt(std::string_view text) {
+  const char* usage = "at needs MS (machine time since power-on) and a down, up or mouse line";
+  auto w = words(text);
+  uint64_t us = 0;
+  auto rest = restAfterWords(text, 2);
+  if (w.size() < 3 || !milliseconds(w[1], us) || !rest) return bad(usage);
+  const size_t first = rest->find_first_not_of(" \t");
+  if (first == std::string_view::npos) return bad(usage);
+  LineResult r = parseLine(rest->substr(first));
+  if (!r.line) return r;
+  using K = ScriptLine::Kind;
+  const K k = r.line->kind;
+  if (r.line->atUs || !(k == K::Down || k == K::Up || k == K::MouseMove ||
+        (k == K::MouseButton && r.line->action != ButtonAction::Click)))
+    return bad(usage);
+  r.line->atUs = us;
+  return r;
+}
+
 LineResult parseLine(std::string_view text) {
   auto w = words(text);
   ScriptLine l;
   const std::string_view cmd = w[0];
   using K = ScriptLine::Kind;
 
-  if (cmd == "key") {
+  if (cmd == "at") {
+    return parseAt(text);
+  } else if (cmd == "key") {
     if (w.size() < 2) return bad("key needs at least one key name");
     l.kind = K::Key;
     for (size_t i = 1; i < w.size(); ++i) {

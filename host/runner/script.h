@@ -37,6 +37,9 @@ struct ScriptLine {
   int row = 0, col = 0;  // Expect, 1-based
   std::string text;      // Expect: UTF-8
   std::string file;      // Screenshot, TextDump
+  // `at MS LINE`: the line's input goes in at this machine time (µs since power-on),
+  // neither held nor waiting for the program to be idle before or after it.
+  std::optional<uint64_t> atUs;
 };
 
 struct ScriptError {

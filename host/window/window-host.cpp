@@ -1,6 +1,11 @@
 #include "host/window/window-host.h"
 
+#include <signal.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -31,6 +36,31 @@ constexpr uint64_t kPumpEveryUs = 4'000;
 // How far ahead of host time a program may run on after input woke it from a sleep
 // (more than the lead it sleeps at, plus one idle poll).
 constexpr uint64_t kWakeAheadUs = 64'000;
+
+// SIGTERM and SIGINT ask the machine to power off as a close does, at the next poll;
+// one that is not done within this long (a program that stopped polling, a window
+// system that does not answer) is ended by the alarm, and a second signal ends it at
+// once.
+constexpr unsigned kQuitWithinSec = 3;
+std::atomic<bool> quitAsked{false};
+
+void onQuitSignal(int sig) {
+  if (quitAsked.exchange(true)) {
+    std::signal(sig, SIG_DFL);
+    std::raise(sig);
+    return;
+  }
+  ::alarm(kQuitWithinSec);
+}
+
+void catchQuitSignals(bool on) {
+  for (int sig : {SIGTERM, SIGINT}) {
+    struct sigaction sa {};
+    sa.sa_handler = on ? onQuitSignal : SIG_DFL;
+    sigemptyset(&sa.sa_mask);
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
 
 // Whether the renderer draws through a GL that rasterises on the CPU (llvmpipe and its
 // kin: no GPU, a virtual machine, an X server without acceleration). Such a GL spends
@@ -64,7 +94,10 @@ bool hasGpu() {
 }  // namespace
 
 WindowHost::WindowHost(const WindowSettings& settings)
-    : settings_(settings), muted_(settings.mute), scale_(settings.scale > 0 ? settings.scale : 2) {}
+    : settings_(settings),
+      muted_(settings.mute),
+      scale_(settings.scale > 0 ? settings.scale : 2),
+      askedScale_(scale_) {}
 
 std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std::string& error) {
   // Relative motion stays in host counts, not scaled to the logical screen.
@@ -82,6 +115,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
     error = "no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set); use --headless";
     return nullptr;
   }
+  // SDL's own handlers only queue a quit event, which a hung teardown never takes.
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   // Only X is offered: trying Wayland after it fails would only add its own complaint.
   if (!chosen && !hasWayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
@@ -97,6 +132,8 @@ std::unique_ptr<WindowHost> WindowHost::open(const WindowSettings& settings, std
   }
   std::unique_ptr<WindowHost> host(new WindowHost(settings));
   if (!host->create(error)) return nullptr;
+  quitAsked = false;
+  catchQuitSignals(true);
   return host;
 }
 
@@ -167,12 +204,23 @@ bool WindowHost::create(std::string& error) {
 }
 
 WindowHost::~WindowHost() {
+  // From here a signal ends the process as it would any other.
+  catchQuitSignals(false);
   audio_.reset();
+  // What SDL would do to a window another client destroyed can hang (it waits for the
+  // window to be unmapped) or fail; the process is ending anyway.
+  if (x11Watch_.gone()) return;
   if (captured_) SDL_SetRelativeMouseMode(SDL_FALSE);
   if (texture_) SDL_DestroyTexture(texture_);
   if (renderer_) SDL_DestroyRenderer(renderer_);
   if (window_) SDL_DestroyWindow(window_);
   SDL_Quit();
+  ::alarm(0);
+}
+
+void WindowHost::checkQuit() const {
+  // Destroyed by another client rather than closed, or asked to end: the same end.
+  if (x11Watch_.gone() || quitAsked) throw machine::PowerOff{0};
 }
 
 void WindowHost::attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace, Recorder* recorder) {
@@ -208,16 +256,16 @@ void WindowHost::onPoll(bool idle) {
 
 void WindowHost::takeInput(bool idle) {
   // A program polls far more often than input can come; every sleep also looks.
-  if (hostUs() - pumpedAtUs_ >= kPumpEveryUs) pumpEvents();
+  const bool input = hostUs() - pumpedAtUs_ >= kPumpEveryUs && pumpEvents();
   if (player_) player_->onPoll(idle);
   const bool steering = seamless() && mouseAttached();
   if (steering) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
   showHostCursor(!steering || pointer_.held(m_->clock.now()));
-  pace();
+  pace(idle, input);
 }
 
-void WindowHost::pace() {
+void WindowHost::pace(bool idle, bool inputTaken) {
   machine::Machine& m = *m_;
   const uint64_t mach = m.clock.now();
   pace_.begin(hostUs(), mach);
@@ -228,6 +276,17 @@ void WindowHost::pace() {
     if (audio_) audio_->pump(m, soundUpToUs);
     presentIfDue(false);
     if (ahead == 0) return;
+    // Input goes to the program before any sleep: it runs on until it waits for input
+    // again (an idle poll), and what it drew meanwhile goes out then.
+    if (ahead <= kWakeAheadUs && (inputTaken || (responding_ && !idle))) {
+      responding_ = true;
+      return;
+    }
+    if (responding_ && idle) {
+      responding_ = false;
+      checkedMachineUs_ = 0;  // looked at now, however little machine time passed
+      continue;
+    }
     const bool quiet = m.beeper.busyUntil() <= nowUs;
     if (ahead < (quiet ? kQuietSleepAfterUs : kSleepAfterUs) && !sleeping) return;  // carried to the next poll
     sleeping = true;
@@ -235,9 +294,12 @@ void WindowHost::pace() {
     // The sound card holds 50 ms of queued sound, more than the longest sleep.
     uint64_t waitUs = std::min(ahead, quiet ? kQuietLongestSleepUs : kLongestSleepUs);
     if (framePending_) waitUs = std::min(waitUs, std::max<uint64_t>(presentAllowedUs_ - std::min(host, presentAllowedUs_), 1000));
-    // A key or a click ends the sleep: the program takes it at once, a little ahead of
-    // host time, and later sleeps make that up, so its pace stays what it was.
-    if (sleepUntilInput(waitUs) && ahead <= kWakeAheadUs) return;
+    // A key, a click or pointer motion ends the sleep: the program takes it at once, a
+    // little ahead of host time, and later sleeps make that up, so its pace stays.
+    if (sleepUntilInput(waitUs) && ahead <= kWakeAheadUs) {
+      responding_ = true;
+      return;
+    }
   }
 }
 
@@ -250,6 +312,7 @@ bool WindowHost::sleepUntilInput(uint64_t us) {
   SDL_Event e;
   if (SDL_WaitEventTimeout(&e, int(us / 1000)) != 1) {
     pumpedAtUs_ = hostUs();  // the wait took every event there was
+    checkQuit();
     return false;
   }
   bool input = isInput(e);

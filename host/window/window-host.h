@@ -54,14 +54,14 @@ class WindowHost : public machine::HostLink {
   void attach(machine::Machine& m, ScriptPlayer* player, TraceLog* trace, Recorder* recorder = nullptr);
 
   // What the window ends with, for the config file: the scale the player chose (the
-  // window's size over 640 x 400; the asked-for one while no resize says otherwise)
-  // and whether it is fullscreen.
+  // window's size over 640 x 400; the asked-for one while the window has the size it
+  // opened at) and whether it is fullscreen.
   int scale() const { return scale_; }
   bool fullscreen() const;
   bool muted() const { return muted_; }
   std::string title() const;
   // Takes every waiting host event now (the polls do so every few milliseconds);
-  // whether any was input (a key, text, a click).
+  // whether any was input (a key, text, a click, pointer motion).
   bool pumpEvents();
 
   void onPoll(bool idle) override;
@@ -76,11 +76,14 @@ class WindowHost : public machine::HostLink {
   bool create(std::string& error);
 
   uint64_t hostUs() const;
-  // Holds machine time to host time, handling events and frames while it waits.
-  void pace();
+  // Holds machine time to host time, handling events and frames while it waits; not
+  // sleeping between input and the program's next idle poll.
+  void pace(bool idle, bool inputTaken);
   // Sleeps about `us`, or less when host input comes; whether it did.
   bool sleepUntilInput(uint64_t us);
   static bool isInput(const SDL_Event& e);
+  // Powers off when the window is gone or a signal asked the program to end.
+  void checkQuit() const;
   void handle(const SDL_Event& e);
   // One translation per kind of SDL event.
   void onKey(const SDL_KeyboardEvent& e);
@@ -140,6 +143,7 @@ class WindowHost : public machine::HostLink {
   bool framePending_ = false;       // composed into the texture, not yet shown
   uint64_t presentAllowedUs_ = 0;   // host time the next frame may be shown
   bool waitsOnInput_ = false;
+  bool responding_ = false;  // input came; the program has not polled idle since
   bool softwareRenderer_ = false;
   std::vector<machine::LineBand> shownBands_;  // in the texture, not yet drawn
 
@@ -161,6 +165,7 @@ class WindowHost : public machine::HostLink {
   Recorder* recorder_ = nullptr;
   bool muted_ = false;
   int scale_ = 2;
+  int askedScale_ = 2;
   int openedW_ = 0, openedH_ = 0;
 };
 

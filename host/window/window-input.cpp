@@ -23,6 +23,7 @@ bool WindowHost::isInput(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
     case SDL_TEXTINPUT:
+    case SDL_MOUSEMOTION:
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
     case SDL_CONTROLLERBUTTONDOWN:
@@ -44,8 +45,7 @@ bool WindowHost::pumpEvents() {
   if (m_) input_.typed().flush(m_->keyboard);
   if (m_)
     for (uint8_t k : gamepads_.repeats(hostUs())) m_->keyboard.keyDown(k);
-  // Destroyed by another client rather than closed: the same end.
-  if (x11Watch_.gone()) throw machine::PowerOff{0};
+  checkQuit();
   return input;
 }
 
@@ -190,11 +190,11 @@ void WindowHost::onWindow(const SDL_WindowEvent& e) {
       break;
     case SDL_WINDOWEVENT_SIZE_CHANGED:
       // A window the player resized keeps the scale that fills it; fullscreen says
-      // nothing of the scale to come back to.
-      // The size the window opened at (smaller than asked on a small display) is not
-      // the player's choice.
-      if (!fullscreen() && (e.data1 != openedW_ || e.data2 != openedH_))
-        scale_ = std::clamp(std::min(e.data1 / kW, e.data2 / kH), 1, 16);
+      // nothing of the scale to come back to. Back at the size it opened at (smaller
+      // than asked on a small display) it has the scale it was asked for.
+      if (!fullscreen())
+        scale_ = e.data1 == openedW_ && e.data2 == openedH_ ? askedScale_
+                                                             : std::clamp(std::min(e.data1 / kW, e.data2 / kH), 1, 16);
       presentIfDue(true);
       break;
     case SDL_WINDOWEVENT_EXPOSED:

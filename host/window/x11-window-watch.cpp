@@ -13,12 +13,22 @@ std::atomic<unsigned long> watchedWindow{0};
 std::atomic<bool> windowGone{false};
 XErrorHandler previousHandler = nullptr;
 
-using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+std::atomic<bool> connectionLost{false};
+XIOErrorHandler previousIoHandler = nullptr;
 
-SetErrorHandler setErrorHandler() {
+using SetErrorHandler = XErrorHandler (*)(XErrorHandler);
+using SetIoErrorHandler = XIOErrorHandler (*)(XIOErrorHandler);
+using SetIoErrorExitHandler = void (*)(Display*, XIOErrorExitHandler, void*);
+
+void* x11Function(const char* name) {
   // SDL has libX11 loaded already; asking for it by name only finds that copy.
   static void* lib = SDL_LoadObject("libX11.so.6");
-  return lib ? reinterpret_cast<SetErrorHandler>(SDL_LoadFunction(lib, "XSetErrorHandler")) : nullptr;
+  return lib ? SDL_LoadFunction(lib, name) : nullptr;
+}
+
+SetErrorHandler setErrorHandler() { return reinterpret_cast<SetErrorHandler>(x11Function("XSetErrorHandler")); }
+SetIoErrorHandler setIoErrorHandler() {
+  return reinterpret_cast<SetIoErrorHandler>(x11Function("XSetIOErrorHandler"));
 }
 
 int onXError(Display* display, XErrorEvent* e) {
@@ -33,6 +43,18 @@ int onXError(Display* display, XErrorEvent* e) {
   return previousHandler ? previousHandler(display, e) : 0;
 }
 
+// The connection to the X server is gone (the client killed, as xkill and a window
+// manager's force-quit do, or the server ended): Xlib's own answer ends the process
+// at once with exit code 1. Here every later request on the display does nothing, and
+// the machine powers off as on a normal close.
+int onIoError(Display*) {
+  connectionLost = true;
+  windowGone = true;
+  return 0;
+}
+
+void stayAfterIoError(Display*, void*) {}
+
 }  // namespace
 
 void X11WindowWatch::watch(SDL_Window* window) {
@@ -44,6 +66,14 @@ void X11WindowWatch::watch(SDL_Window* window) {
   watchedWindow = info.info.x11.window;
   windowGone = false;
   previousHandler = set(onXError);
+  // Without the exit handler (libX11 before 1.7) Xlib exits after the handler returns.
+  auto setExit = reinterpret_cast<SetIoErrorExitHandler>(x11Function("XSetIOErrorExitHandler"));
+  SetIoErrorHandler setIo = setIoErrorHandler();
+  if (setExit && setIo) {
+    connectionLost = false;
+    previousIoHandler = setIo(onIoError);
+    setExit(info.info.x11.display, stayAfterIoError, nullptr);
+  }
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   active_ = true;
 }
@@ -52,6 +82,7 @@ X11WindowWatch::~X11WindowWatch() {
   // Runs once the window and SDL's display are gone.
   if (!active_) return;
   if (SetErrorHandler set = setErrorHandler()) set(previousHandler);
+  if (SetIoErrorHandler setIo = setIoErrorHandler(); setIo && previousIoHandler) setIo(previousIoHandler);
   watchedWindow = 0;
   windowGone = false;
 }

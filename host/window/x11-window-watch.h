@@ -4,10 +4,11 @@
 namespace tx::host {
 
 // Notices when another X client destroys the window outright instead of asking it to
-// close (as `xdotool windowclose` does). SDL's next requests on the window then fail,
-// and Xlib's default answer to a failed request ends the process; here such a failure
-// on our window only marks it gone, so the machine powers off as on a normal close.
-// Does nothing unless the window is on X.
+// close (as `xdotool windowclose` does), or kills our connection to the server (xkill).
+// SDL's next requests on the window then fail, and Xlib's default answer to a failed
+// request or a lost connection ends the process; here either only marks the window
+// gone, so the machine powers off as on a normal close. Does nothing unless the window
+// is on X.
 class X11WindowWatch {
  public:
   X11WindowWatch() = default;
@@ -19,6 +20,8 @@ class X11WindowWatch {
   void watch(SDL_Window* window);
   // Looks at each event for the window's destruction.
   void onEvent(const SDL_Event& e);
+  // The window is gone: SDL must make no more requests on it (tearing it down waits
+  // for events of a window that no longer exists).
   bool gone() const;
 
  private:

@@ -2,7 +2,9 @@
 // run writes sets the next, and the command line wins over it.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,10 +63,10 @@ class AppDesktop : public ::testing::Test {
 };
 
 TEST_F(AppDesktop, TheConfigOneRunWritesSetsTheNext) {
-  ASSERT_EQ(run({"--scale", "3", "--fullscreen"}), 0);
+  ASSERT_EQ(run({}), 0);
   ASSERT_TRUE(fs::exists(conf));
-  EXPECT_EQ(saved().scale, 3);
-  EXPECT_EQ(saved().fullscreen, true);
+  EXPECT_EQ(saved().scale, 2);
+  EXPECT_EQ(saved().fullscreen, false);
 
   // The player's own lines stay; the next run opens as the file says and remembers it.
   std::ofstream(conf, std::ios::trunc) << "# my settings\n[window]\nscale = 4\nfullscreen = true\n[sound]\nvolume = 20\n";
@@ -74,14 +76,44 @@ TEST_F(AppDesktop, TheConfigOneRunWritesSetsTheNext) {
   EXPECT_EQ(saved().volume, 20);
   EXPECT_EQ(slurp(conf).rfind("# my settings\n", 0), 0u);
 
-  // The command line wins, and is what the window remembers.
+  // The command line wins for this run only: what the player did not change in the
+  // window stays as the file had it.
+  const std::string before = slurp(conf);
   ASSERT_EQ(run({"--scale", "5", "--windowed"}), 0);
-  EXPECT_EQ(saved().scale, 5);
-  EXPECT_EQ(saved().fullscreen, false);
+  ASSERT_EQ(run({"--scale", "3", "--fullscreen"}), 0);
+  EXPECT_EQ(slurp(conf), before);
 
   // Without a config file nothing is read or written.
   ASSERT_EQ(run({"--no-config", "--scale", "2"}), 0);
-  EXPECT_EQ(saved().scale, 5);
+  EXPECT_EQ(slurp(conf), before);
+}
+
+TEST_F(AppDesktop, AConfigThatIsNoFileIsReportedInOneLineAndLeftAlone) {
+  fs::create_directories(dir / "folder.conf");
+  ASSERT_EQ(::mkfifo((dir / "fifo.conf").c_str(), 0600), 0);
+  for (const char* name : {"folder.conf", "fifo.conf"}) {
+    std::string err;
+    ASSERT_EQ(run({"--config", (dir / name).string()}, &err), 0) << name;
+    EXPECT_NE(err.find("not a regular file"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder.conf"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.conf"));
+}
+
+TEST_F(AppDesktop, ARecordingGoesOnlyIntoARegularFileOrANewOne) {
+  fs::create_directories(dir / "folder.txt");
+  ASSERT_EQ(::mkfifo((dir / "fifo.txt").c_str(), 0600), 0);
+  for (const std::string& target : {std::string("/dev/null"), (dir / "fifo.txt").string(), (dir / "folder.txt").string()}) {
+    std::string err;
+    EXPECT_EQ(run({"--no-config", "--record", target}, &err), 2) << target;
+    EXPECT_NE(err.find("the recording " + target + " is not a regular file"), std::string::npos) << err;
+  }
+  // An old recording is replaced whole.
+  std::ofstream(dir / "old.txt") << std::string(5000, 'x');
+  ASSERT_EQ(run({"--no-config", "--record", (dir / "old.txt").string()}), 0);
+  EXPECT_EQ(slurp(dir / "old.txt").find("xxx"), std::string::npos);
+  EXPECT_EQ(slurp(dir / "old.txt").rfind("# Recorded by tesserix", 0), 0u);
 }
 
 TEST_F(AppDesktop, ADamagedConfigIsReportedIgnoredAndKept) {
@@ -96,8 +128,9 @@ TEST_F(AppDesktop, ADamagedConfigIsReportedIgnoredAndKept) {
 
 TEST_F(AppDesktop, AnotherConfigFileCanBeNamed) {
   auto other = dir / "other.conf";
-  ASSERT_EQ(run({"--config", other.string(), "--scale", "6"}), 0);
-  EXPECT_NE(slurp(other).find("scale = 6"), std::string::npos);
+  std::ofstream(other) << "[window]\nscale = 6\n";
+  ASSERT_EQ(run({"--config", other.string()}), 0);
+  EXPECT_EQ(slurp(other), "[window]\nscale = 6\nfullscreen = false\n");
   EXPECT_FALSE(fs::exists(conf));
 }
 

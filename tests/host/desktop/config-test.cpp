@@ -117,6 +117,10 @@ TEST(Config, WithSettingChangesOneLineAndKeepsTheRest) {
        "[window]\nfullscreen = true\nscale = 3\n# note\n\n[sound]\nvolume = 9\n"},
       {"[sound]\nscale = 9\n", "[sound]\nscale = 9\n\n[window]\nscale = 3\n"},
       {"[window]\n", "[window]\nscale = 3\n"},
+      // A byte-order mark stays first, its section found behind it; CR LF stays CR LF.
+      {"\xEF\xBB\xBF[window]\nscale = 2\n", "\xEF\xBB\xBF[window]\nscale = 3\n"},
+      {"# mine\r\n[window]\r\nfullscreen = true\r\n", "# mine\r\n[window]\r\nfullscreen = true\r\nscale = 3\r\n"},
+      {"# mine\r\n", "# mine\r\n\r\n[window]\r\nscale = 3\r\n"},
   };
   for (const auto& c : cases) EXPECT_EQ(withSetting(c.before, "window", "scale", "3"), c.after) << c.before;
 }
@@ -137,6 +141,64 @@ TEST(Config, TheDefaultFileFollowsXdgConfigHome) {
   if (oldXdg) setenv("XDG_CONFIG_HOME", savedXdg.c_str(), 1);
   if (oldHome) setenv("HOME", savedHome.c_str(), 1);
   else unsetenv("HOME");
+}
+
+TEST(Config, AByteOrderMarkIsRead) {
+  auto p = parseConfig("\xEF\xBB\xBF[window]\r\nscale = 4\r\n");
+  EXPECT_TRUE(p.ok()) << p.error;
+  EXPECT_EQ(p.config.scale, 4);
+}
+
+TEST(ConfigFile, OnlyARegularFileOfBoundedSizeIsRead) {
+  auto dir = testFolder();
+  fs::create_directories(dir / "folder.conf");
+  ASSERT_EQ(::mkfifo((dir / "fifo.conf").c_str(), 0600), 0);
+  fs::create_symlink("/dev/zero", dir / "zero.conf");
+  std::ofstream(dir / "big.conf") << "[window]\n" << std::string(2 << 20, '#') << "\n";
+  for (const char* name : {"folder.conf", "fifo.conf", "zero.conf", "big.conf"}) {
+    // A FIFO nobody writes to, or a device, neither blocks nor is read without end.
+    LoadedConfig l = loadConfig(dir / name);
+    EXPECT_NE(l.warning.find(name), std::string::npos) << l.warning;
+    EXPECT_NE(l.warning.find(std::string(name) == "big.conf" ? "larger than 1 MB" : "not a regular file"),
+              std::string::npos)
+        << l.warning;
+    EXPECT_FALSE(l.writable()) << name;
+  }
+  EXPECT_TRUE(fs::is_directory(dir / "folder.conf"));
+  EXPECT_TRUE(fs::is_fifo(dir / "fifo.conf"));
+}
+
+TEST(ConfigFile, AFileReachedThroughLinksIsReplacedWhereItLives) {
+  auto dir = testFolder();
+  fs::create_directories(dir / "dotfiles");
+  fs::create_directories(dir / "cfg");
+  std::ofstream(dir / "dotfiles" / "tesserix.conf") << "[window]\nscale = 2\n";
+  // A relative link to a link to the file, as a dotfiles manager makes them.
+  fs::create_symlink("../dotfiles/tesserix.conf", dir / "cfg" / "real.conf");
+  fs::create_symlink("real.conf", dir / "cfg" / "tesserix.conf");
+  LoadedConfig l = loadConfig(dir / "cfg" / "tesserix.conf");
+  ASSERT_TRUE(l.writable()) << l.warning;
+  EXPECT_EQ(l.config.scale, 2);
+  ASSERT_EQ(writeConfigFile(l.file, withSetting(l.text, "window", "scale", "3")), "");
+  EXPECT_EQ(slurp(dir / "dotfiles" / "tesserix.conf"), "[window]\nscale = 3\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "cfg" / "tesserix.conf"));
+  EXPECT_TRUE(fs::is_symlink(dir / "cfg" / "real.conf"));
+  int entries = 0;
+  for (const auto& e : fs::directory_iterator(dir / "dotfiles")) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 1);
+  // A link to a file not there yet: the file is made where it points.
+  fs::create_symlink("../dotfiles/new.conf", dir / "cfg" / "new.conf");
+  LoadedConfig fresh = loadConfig(dir / "cfg" / "new.conf");
+  ASSERT_TRUE(fresh.writable()) << fresh.warning;
+  ASSERT_EQ(writeConfigFile(fresh.file, "[window]\nscale = 5\n"), "");
+  EXPECT_EQ(slurp(dir / "dotfiles" / "new.conf"), "[window]\nscale = 5\n");
+  EXPECT_TRUE(fs::is_symlink(dir / "cfg" / "new.conf"));
+  // A loop of links is reported, not written.
+  fs::create_symlink("loop-b", dir / "cfg" / "loop-a");
+  fs::create_symlink("loop-a", dir / "cfg" / "loop-b");
+  LoadedConfig loop = loadConfig(dir / "cfg" / "loop-a");
+  EXPECT_NE(loop.warning.find("loop-a"), std::string::npos) << loop.warning;
+  EXPECT_FALSE(loop.writable());
 }
 
 TEST(ConfigFile, ADamagedFileIsIgnoredAndNeverWrittenOver) {

@@ -3,14 +3,21 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/desktop/desktop.h"
 #include "host/runner/recorder.h"
+#include "host/runner/script-player.h"
+#include "host/runner/text-dump.h"
+#include "host/runner/screen-file.h"
+#include "host/shared/machine-setup.h"
+#include "host/shared/seamless-pointer.h"
 #include "host/temp-dir.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
@@ -125,6 +132,11 @@ TEST(RecordReplay, InputMethodTextIsTypedAndEveryLineIsOnDiskAtOnce) {
   boot.tm_mday = 1;
   Recorder r(dir / "rec.txt", boot, {});
   ASSERT_TRUE(r.ok());
+  // Past the title: the program polls idle.
+  for (int i = 0; i < 2; ++i) {
+    r.pollBegins(m);
+    r.pollEnds(m, true);
+  }
   // An input method hands over あ (82h A0h) and a half-width ｱ (B1h).
   r.pollBegins(m);
   m.keyboard.typeByte(0x82);
@@ -147,6 +159,125 @@ TEST(RecordReplay, InputMethodTextIsTypedAndEveryLineIsOnDiskAtOnce) {
   r.pollEnds(m, false);
   r.finish(m);
   EXPECT_NE(slurp(dir / "rec.txt").find("type ｱ\ndown SHIFT\nup SHIFT\n"), std::string::npos) << slurp(dir / "rec.txt");
+}
+
+// The player at a window, as the window host takes input at each poll: the host pointer
+// where it rests and where it goes (by machine time), steered to seamlessly; the
+// script's lines for everything after the title. The window itself (pace, frames)
+// changes nothing the machine sees.
+class PlayerAtTheWindow : public machine::HostLink {
+ public:
+  struct PointerAt {
+    uint64_t us;
+    ScreenPoint p;
+  };
+  PlayerAtTheWindow(machine::Machine& m, ScriptPlayer& player, Recorder& rec, ScreenPoint resting,
+                    std::vector<PointerAt> path)
+      : m_(m), player_(player), rec_(rec), path_(std::move(path)) {
+    pointer_.setTarget(resting);
+  }
+  void onPoll(bool idle) override {
+    rec_.pollBegins(m_);
+    try {
+      while (next_ < path_.size() && m_.clock.now() >= path_[next_].us) pointer_.follow(m_, path_[next_++].p);
+      player_.onPoll(idle);
+      pointer_.steer(m_);
+    } catch (const machine::PowerOff&) {
+      rec_.pollEnds(m_, idle);
+      throw;
+    }
+    rec_.pollEnds(m_, idle);
+  }
+  void onPointerSet(int x, int y) override { pointer_.pointerSet(m_, {x, y}); }
+
+ private:
+  machine::Machine& m_;
+  ScriptPlayer& player_;
+  Recorder& rec_;
+  SeamlessPointer pointer_;
+  std::vector<PointerAt> path_;
+  size_t next_ = 0;
+};
+
+std::vector<std::string> driveFiles(const fs::path& dir) {
+  std::vector<std::string> out;
+  for (const auto& e : fs::directory_iterator(dir))
+    out.push_back(e.path().filename().string() + " " + std::to_string(std::hash<std::string>{}(slurp(e.path()))));
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+TEST(RecordReplay, WhatThePointerDoesAtStartAndDuringTheTitleReplays) {
+  // A new game with a drag and a backup saved, then a creation.
+  const std::string play =
+      "key RETURN RETURN RETURN RETURN RETURN\n"
+      "wait 500\n"
+      "mouse down left\n"
+      "mouse move 20 0\n"
+      "wait 200\n"
+      "mouse up left\n"
+      "mouse click right\n"
+      "key F2 DOWN RETURN\n"
+      "key RETURN\n"
+      "key ESC\n"
+      "key F3\n"
+      "key RETURN RETURN RETURN\n"
+      "key DEL DEL DEL DEL\n"
+      "type mylake\n"
+      "key RETURN LEFT LEFT LEFT 5 RETURN\n"
+      "wait 500\n"
+      "key ESC\n";
+  struct Case {
+    const char* name;
+    ScreenPoint resting;
+    std::vector<PlayerAtTheWindow::PointerAt> path;
+  };
+  const Case cases[] = {
+      {"resting at the centre", {320, 200}, {}},
+      {"resting off the centre", {520, 90}, {}},
+      {"moved during the title", {320, 200}, {{300'000, {100, 300}}, {900'000, {400, 50}}, {1'500'000, {630, 390}}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto dir = testFolder() / c.name;
+    tools::makeDefaultDrive(dir / "A1");
+    tools::makeDefaultDrive(dir / "A2");
+    std::ofstream(dir / "play.txt") << play;
+    Options o;
+    o.drives = {{'A', dir / "A1"}};
+    std::tm boot{};
+    boot.tm_year = 126;
+    boot.tm_mon = 2;
+    boot.tm_mday = 14;
+    boot.tm_hour = 9;
+    const machine::MachineConfig config = machineConfig(o, boot, false);
+    {
+      machine::Machine m(config);
+      registerPrograms(m);
+      ScriptPlayer player(m, parseScript(play).lines);
+      Recorder rec(dir / "rec.txt", config.bootTime, o.commands);
+      PlayerAtTheWindow host(m, player, rec, c.resting, c.path);
+      m.setHost(&host);
+      ASSERT_EQ(m.run(o.commands), 0);
+      m.setHost(nullptr);
+      rec.finish(m);
+      ASSERT_EQ(saveTextDump(m, dir / "window.txt"), "");
+      ASSERT_EQ(saveScreenshot(m, dir / "window.png"), "");
+    }
+    const std::string rec = slurp(dir / "rec.txt");
+    ASSERT_EQ(quietly({"--headless", "--drive", "A=" + (dir / "A2").string(), "--script", (dir / "rec.txt").string(),
+                       "--text-dump", (dir / "replay.txt").string(), "--screenshot", (dir / "replay.png").string()}),
+              0)
+        << rec;
+    EXPECT_EQ(slurp(dir / "replay.txt"), slurp(dir / "window.txt")) << rec;
+    EXPECT_EQ(slurp(dir / "replay.png"), slurp(dir / "window.png")) << rec;
+    // The backup and the new puzzle, byte for byte.
+    EXPECT_EQ(driveFiles(dir / "A2"), driveFiles(dir / "A1")) << rec;
+    const auto made = driveFiles(dir / "A1");
+    for (const char* name : {"BACKUP", "MYLAKE"})
+      EXPECT_TRUE(std::any_of(made.begin(), made.end(), [&](const std::string& f) { return f.rfind(name, 0) == 0; }))
+          << name;
+  }
 }
 
 }  // namespace

@@ -99,6 +99,30 @@ TEST_F(PlayerTest, DownAndUpHoldAKeyAcrossLines) {
   EXPECT_EQ(keys[1].key & 0xFF, 'b');
 }
 
+TEST_F(PlayerTest, AtLinesComeInAtTheirTimeWithoutWaitingForAnIdlePoll) {
+  // A program that never reads the keyboard for 2 s, then echoes: the keys pressed and
+  // let go at set times are in the matrix then, not after the first idle poll.
+  std::vector<std::pair<uint64_t, bool>> seen;
+  const int code = play("at 100 down a\nat 250.5 up a\nat 300 mouse move 7 0\nkey b\n", [&] {
+    bool was = false;
+    while (m.clock.now() < 2'000'000) {
+      m.pollKeyboard();
+      if (m.keyboard.isDown(0x1D) != was) seen.push_back({m.clock.now(), was = !was});
+    }
+    echoProgram();
+  });
+  ASSERT_EQ(code, 0);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_GE(seen[0].first, 100'000u);
+  EXPECT_LT(seen[0].first, 115'000u);  // within a poll
+  EXPECT_GE(seen[1].first, 250'500u);
+  EXPECT_LT(seen[1].first, 265'500u);
+  EXPECT_EQ(m.mouseFeed.dx, 7);  // nothing takes the counts, and no settle drops them
+  ASSERT_FALSE(keys.empty());
+  EXPECT_EQ(keys.back().key & 0xFF, 'b');
+  EXPECT_GE(keys.back().ms, 2000u);
+}
+
 TEST_F(PlayerTest, WaitLetsMachineTimePass) {
   ASSERT_EQ(playEcho("key a\nwait 1500\nkey b\n"), 0);
   ASSERT_EQ(keys.size(), 2u);

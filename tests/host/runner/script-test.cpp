@@ -76,7 +76,20 @@ TEST(Script, CommandsParseIntoTheirFields) {
     auto l = one("textdump t.txt");
     EXPECT_EQ(l.kind, K::TextDump);
     EXPECT_EQ(l.file, "t.txt");
+    EXPECT_FALSE(l.atUs);
   }
+  // at MS: machine time to the microsecond, the line as it would be alone.
+  const std::tuple<const char*, K, uint64_t> ats[] = {
+      {"at 300 mouse move 5 -3", K::MouseMove, 300'000},   {"at 1181.5 down RETURN", K::Down, 1'181'500},
+      {"at 0.001  up RETURN", K::Up, 1},                   {"at 12.345 mouse down left", K::MouseButton, 12'345},
+      {"at 7.02 mouse up right", K::MouseButton, 7'020},
+  };
+  for (auto [text, kind, us] : ats) {
+    auto l = one(text);
+    EXPECT_EQ(l.kind, kind) << text;
+    EXPECT_EQ(l.atUs, us) << text;
+  }
+  EXPECT_EQ(one("at 5 mouse move 5 -3").dy, -3);
 }
 
 TEST(Script, TypeSplitsAsciiKeysFromShiftJisCharacters) {
@@ -138,6 +151,18 @@ TEST(Script, BadLinesNameTheirLine) {
       "expect x 1 A",       //
       "screenshot",         //
       "textdump ",          //
+      "at",                 //
+      "at 5",               // no line
+      "at x down a",        //
+      "at -5 down a",       //
+      "at 1.2345 down a",   // microseconds at most
+      "at 1. down a",       //
+      "at 1.+5 down a",     //
+      "at 5 key a",         // held and settled: no time of its own
+      "at 5 wait 3",        //
+      "at 5 mouse click left", //
+      "at 5 at 6 down a",   //
+      "at 5 down ENTER",    // the line's own faults
   };
   for (const char* bad : cases) {
     std::string text = std::string("# header\nwait 1\n") + bad + "\nwait 2\n";

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <utility>
+#include <vector>
 #include <string>
 
 #include "host/window/sdl-gamepad.h"
@@ -77,6 +78,40 @@ TEST_F(WindowDesktop, CtrlF8MutesAndTheTitleSaysSo) {
   poll();
   EXPECT_TRUE(m->keyboard.isDown(scan::kF1 + 7));
   EXPECT_FALSE(window->muted());
+}
+
+TEST_F(WindowDesktop, TheScaleIsTheOneTheWindowHasWhenItCloses) {
+  auto resized = [](int w, int h) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+    e.window.data1 = w;
+    e.window.data2 = h;
+    SDL_PushEvent(&e);
+  };
+  struct Case {
+    int asked;
+    std::vector<std::pair<int, int>> sizes;
+    int scale;
+  };
+  // The dummy display (1024 x 768) fits one scale: every window opens at 640 x 400.
+  const Case cases[] = {
+      {2, {}, 2},
+      {2, {{1920, 1200}}, 3},
+      {2, {{1920, 1200}, {640, 400}}, 2},  // back at the size it opened at: as asked
+      {2, {{1920, 1200}, {1300, 1000}}, 2},
+      {1, {{1280, 800}, {640, 400}}, 1},
+      {3, {{2600, 1700}, {1280, 800}}, 2},
+  };
+  for (const auto& c : cases) {
+    WindowSettings s;
+    s.scale = c.asked;
+    open(s);
+    for (auto [w, h] : c.sizes) resized(w, h);
+    poll();
+    EXPECT_EQ(window->scale(), c.scale) << "asked " << c.asked << ", " << c.sizes.size() << " sizes";
+    TearDown();
+  }
 }
 
 TEST_F(WindowDesktop, ASoundOffStartSaysSoInTheTitle) {

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# window-edges-test.sh TESSERIX: the real window on an X server of its own (Xvfb, no
+# window manager) ended from outside: destroyed by another client (xdotool windowclose),
+# its connection killed (xdotool windowkill, as xkill and a window manager's force-quit
+# do), SIGTERM and SIGINT. Each ends the program as a close does: exit 0, nothing on
+# stderr, the window's settings remembered, drive A as it was, within a few seconds.
+# Exits 77 (skipped) when no X server can be started.
+set -uo pipefail
+bin=$1
+skip() { echo "SKIP: $*"; exit 77; }
+command -v Xvfb >/dev/null || skip "Xvfb is not installed (Debian: xvfb)"
+command -v xdotool >/dev/null || skip "xdotool is not installed"
+
+dir=$(mktemp -d)
+xpid= tpid=
+cleanup() {
+  [ -n "$tpid" ] && kill -KILL "$tpid" 2>/dev/null
+  [ -n "$xpid" ] && kill "$xpid" 2>/dev/null
+  wait 2>/dev/null
+  rm -rf "$dir"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; exit 1; }
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$dir/display" >"$dir/xvfb.log" 2>&1 &
+xpid=$!
+for _ in $(seq 1 100); do [ -s "$dir/display" ] && break; sleep 0.1; done
+[ -s "$dir/display" ] || skip "Xvfb did not start: $(head -c 300 "$dir/xvfb.log")"
+export DISPLAY=":$(head -1 "$dir/display")"
+xdotool getmouselocation >/dev/null 2>&1 || skip "no X server to drive at $DISPLAY"
+
+waitFor() {
+  local i
+  for i in $(seq 1 "$2"); do eval "$1" && return 0; sleep 0.1; done
+  return 1
+}
+
+"$bin" --make-drive "$dir/made" >/dev/null || fail "no default drive"
+listing() { (cd "$1" && find . -printf '%p %s\n' | sort); }
+# At the start menu, then long enough for any end to come from outside.
+cat >"$dir/menu.script" <<EOF
+wait 1000
+textdump $dir/at-menu.txt
+wait 60000
+EOF
+
+for how in close kill term int; do
+  rm -rf "$dir/A" "$dir/cfg" "$dir/at-menu.txt"
+  cp -a "$dir/made" "$dir/A"
+  XDG_CONFIG_HOME="$dir/cfg" XDG_DATA_HOME="$dir/data" SDL_AUDIODRIVER=dummy \
+    "$bin" --drive A="$dir/A" --no-medium B --script "$dir/menu.script" >"$dir/out.log" 2>"$dir/err.log" &
+  tpid=$!
+  waitFor '[ -s "$dir/at-menu.txt" ]' 200 || fail "$how: the start menu was not reached: $(cat "$dir/err.log")"
+  win=$(xdotool search --name '^Tesserix' | head -1)
+  [ -n "$win" ] || fail "$how: no window"
+  case $how in
+    close) xdotool windowclose "$win" ;;
+    kill) xdotool windowkill "$win" ;;
+    term) kill -TERM "$tpid" ;;
+    int) kill -INT "$tpid" ;;
+  esac
+  waitFor '! kill -0 "$tpid" 2>/dev/null' 50 || fail "$how: still running 5 s later"
+  wait "$tpid"
+  code=$?
+  tpid=
+  [ "$code" = 0 ] || fail "$how: exit code $code: $(cat "$dir/err.log")"
+  [ ! -s "$dir/err.log" ] || fail "$how: said $(cat "$dir/err.log")"
+  grep -q '^scale = 2$' "$dir/cfg/tesserix/tesserix.conf" 2>/dev/null || fail "$how: the window's settings were not remembered"
+  [ "$(listing "$dir/A")" = "$(listing "$dir/made")" ] || fail "$how: drive A changed: $(listing "$dir/A")"
+  echo "ok: $how"
+done

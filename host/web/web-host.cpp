@@ -20,10 +20,13 @@ namespace {
 constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
 constexpr const char* kCanvas = "#screen";
 // Machine time may run this far ahead of the page's clock before the program sleeps.
+// With the beeper quiet it runs further ahead than the window's and sleeps twice as long:
+// each of a page's wakes (a timer task and the stack's unwinding and rewinding) costs far
+// more than a process's, and running ahead adds no delay to input, which ends the sleep.
 constexpr uint64_t kSleepAfterUs = 10'000;
-constexpr uint64_t kQuietSleepAfterUs = 40'000;
-constexpr uint64_t kQuietLongestSleepUs = 50'000;
-constexpr uint64_t kWakeAheadUs = 64'000;
+constexpr uint64_t kQuietSleepAfterUs = 90'000;
+constexpr uint64_t kQuietLongestSleepUs = 100'000;
+constexpr uint64_t kWakeAheadUs = 128'000;
 // However busy the program, the page gets its turn this often (events, painting).
 constexpr uint64_t kYieldEveryUs = 16'000;
 constexpr uint64_t kFrameUs = 16'667;

@@ -384,6 +384,22 @@
   const STORED = '/drive', FRESH = '/tmp/page';
   let driveDir = STORED + '/A';
   let syncing = null, syncAgain = false;
+  // What the stored tree held at the last sync that succeeded: its paths, kinds, sizes and
+  // times, which are what the sync compares. The same again means nothing to write, and
+  // IndexedDB is left alone.
+  let synced = null;
+  function storedState() {
+    const FS = Module.FS, out = [];
+    (function walk(dir) {
+      for (const name of FS.readdir(dir)) {
+        if (name === '.' || name === '..') continue;
+        const path = dir + '/' + name, st = FS.stat(path);
+        out.push(path, st.mode, st.size, +st.mtime);
+        if (FS.isDir(st.mode)) walk(path);
+      }
+    })(STORED);
+    return out.join('\n');
+  }
   // Writes the drive's changes to IndexedDB; resolves once they are there.
   function syncDrive() {
     if (driveDir !== STORED + '/A') return Promise.resolve();
@@ -391,9 +407,12 @@
       syncAgain = true;
       return syncing.then(() => syncDrive());
     }
+    const state = storedState();
+    if (state === synced) return Promise.resolve();
     syncing = new Promise((resolve) => {
       Module.FS.syncfs(false, (err) => {
         syncing = null;
+        synced = err ? null : state;
         if (err) say('Drive A could not be saved in this browser: ' + err, true);
         resolve();
       });
@@ -697,7 +716,11 @@
     FS.mkdir(STORED);
     FS.mount(FS.filesystems.IDBFS, {}, STORED);
     return new Promise((resolve, reject) =>
-      FS.syncfs(true, (err) => (err ? reject(new Error('drive A could not be read from this browser: ' + err)) : resolve())));
+      FS.syncfs(true, (err) => {
+        if (err) return reject(new Error('drive A could not be read from this browser: ' + err));
+        synced = storedState();
+        resolve();
+      }));
   }
 
   async function start() {

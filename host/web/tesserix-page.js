@@ -364,6 +364,9 @@
   // ---- sound: Web Audio may start only after the player's first click or key ----
   let audio = null, gain = null, audioAt = 0;
   let soundsQueued = 0;  // samples (one in 16) of sound, not silence, handed to Web Audio
+  const QUIET_REST_S = 0.5;
+  let quietFor = 0;  // seconds of silence in a row
+  let resting = false;  // suspended by the page while silent, not by the browser
   function startAudio() {
     if (!audio) {
       const Ctx = window.AudioContext || window.webkitAudioContext;
@@ -372,7 +375,7 @@
       gain = audio.createGain();
       gain.connect(audio.destination);
     }
-    if (audio.state === 'suspended') audio.resume();
+    if (audio.state === 'suspended' && !resting) audio.resume();
   }
   document.addEventListener('pointerdown', startAudio, true);
   document.addEventListener('keydown', startAudio, true);
@@ -566,9 +569,29 @@
       screen2d.putImageData(image, 0, 0, 0, first, w, count);
     },
     txAudio(ptr, count, rate) {
-      if (!audio || audio.state !== 'running') return;
-      const buf = audio.createBuffer(1, count, rate);
+      if (!audio || audio.state === 'closed') return;
       const samples = Module.HEAPF32.subarray(ptr >> 2, (ptr >> 2) + count);
+      let loud = false;
+      for (let i = 0; i < count && !loud; i++) loud = samples[i] !== 0;
+      // A context that plays nothing still wakes the audio service and its thread every
+      // few milliseconds: after a while of silence it rests until the next sound. Silence
+      // between tones is queued, so their timing stands.
+      const waking = loud && resting;
+      if (loud) {
+        quietFor = 0;
+        if (waking) {
+          resting = false;
+          audio.resume();
+        }
+      } else if ((quietFor += count / rate) > QUIET_REST_S || resting) {
+        if (!resting && audio.state === 'running' && audioAt <= audio.currentTime) {
+          resting = true;
+          audio.suspend();
+        }
+        return;
+      }
+      if (audio.state !== 'running' && !waking) return;
+      const buf = audio.createBuffer(1, count, rate);
       buf.copyToChannel(samples, 0);
       for (let i = 0; i < count; i += 16) if (samples[i] !== 0) soundsQueued++;
       const src = audio.createBufferSource();
@@ -679,7 +702,10 @@
     FS.mkdir(STORED);
     FS.mount(FS.filesystems.IDBFS, {}, STORED);
     return new Promise((resolve, reject) =>
-      FS.syncfs(true, (err) => (err ? reject(new Error('drive A could not be read from this browser: ' + err)) : resolve())));
+      FS.syncfs(true, (err) => {
+        if (err) return reject(new Error('drive A could not be read from this browser: ' + err));
+        resolve();
+      }));
   }
 
   async function start() {
@@ -728,7 +754,7 @@
     syncDrive,
     driveFiles: () => driveFiles().map((f) => f.name),
     stopped: () => stopped,
-    audioState: () => (audio ? audio.state : 'not started'),
+    audioState: () => (!audio ? 'not started' : resting ? 'resting' : audio.state),
     soundsQueued: () => soundsQueued,
     idlePolls: () => (running ? Module._tx_web_idle_polls() : -1),
     lastPuzzle: () => lastPuzzle,

@@ -20,10 +20,14 @@ namespace {
 constexpr int kW = machine::Display::kWidth, kH = machine::Display::kHeight;
 constexpr const char* kCanvas = "#screen";
 // Machine time may run this far ahead of the page's clock before the program sleeps.
+// With the beeper quiet it runs further ahead than the window's and sleeps twice as long:
+// each of a page's wakes (a timer task and the stack's unwinding and rewinding) costs far
+// more than a process's, and running ahead adds no delay to input, which ends the sleep.
 constexpr uint64_t kSleepAfterUs = 10'000;
-constexpr uint64_t kQuietSleepAfterUs = 40'000;
-constexpr uint64_t kQuietLongestSleepUs = 50'000;
-constexpr uint64_t kWakeAheadUs = 64'000;
+constexpr uint64_t kQuietSleepAfterUs = 90'000;
+constexpr uint64_t kQuietLongestSleepUs = 100'000;
+constexpr uint64_t kWakeAheadUs = 128'000;
+constexpr uint64_t kLeftAfterSleepUs = 5'000;
 // However busy the program, the page gets its turn this often (events, painting).
 constexpr uint64_t kYieldEveryUs = 16'000;
 constexpr uint64_t kFrameUs = 16'667;
@@ -439,8 +443,8 @@ void WebHost::pace() {
     const auto [ahead, soundUpToUs, nowUs] = pace_.step(host, mach);
     audio_->pump(m, soundUpToUs);
     presentIfDue(false);
-    // With the beeper quiet the program runs further ahead and sleeps longer, as the
-    // window does; any input ends the sleep.
+    // With the beeper quiet the program runs further ahead and sleeps longer; any input
+    // ends the sleep.
     const bool quiet = m.beeper.busyUntil() <= nowUs;
     if (ahead < (quiet ? kQuietSleepAfterUs : kSleepAfterUs) && !sleeping) {
       // Behind or nearly level: run on, but never keep the page from its turn.
@@ -451,10 +455,11 @@ void WebHost::pace() {
       }
       return;
     }
+    // What is left after a sleep is not worth another wake of its own.
+    if (ahead < (sleeping ? kLeftAfterSleepUs : 1000)) return;
     sleeping = true;
-    if (ahead < 1000) return;
     uint64_t waitUs = hidden_ ? kHiddenSleepUs : std::min<uint64_t>(ahead, quiet ? kQuietLongestSleepUs : 10'000);
-    const bool input = tx_web_sleep(int(waitUs / 1000)) != 0;
+    const bool input = tx_web_sleep(int((waitUs + 999) / 1000)) != 0;
     yieldedAtUs_ = hostUs();
     takeEvents();
     // Input is taken at once, a little ahead of the page's clock; later sleeps make up.

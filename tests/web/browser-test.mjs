@@ -156,8 +156,17 @@ try {
   await keys(page, 'ArrowDown', 'Enter', 'ArrowRight', 'Enter', 'ArrowLeft', 'Enter', 'ArrowUp', 'Enter', 'ArrowUp', 'Enter',
              'ArrowLeft');
   check(await waitText(page, '3回で完成しました。', 16), 'the training game is solved with keys');
-  check(await page.evaluate(() => window.tesserix.audioState() === 'running'), 'the first key started the sound');
+  check(['running', 'resting'].includes(await page.evaluate(() => window.tesserix.audioState())),
+        'the first key started the sound');
   check(await page.evaluate(() => window.tesserix.soundsQueued() > 0), 'the game\'s tones reached Web Audio');
+  // The solved board is silent: the sound rests, and wakes for the next tone.
+  let rested = false;
+  for (let i = 0; i < 50 && !rested; i++) {
+    rested = (await page.evaluate(() => window.tesserix.audioState())) === 'resting';
+    if (!rested) await new Promise((r) => setTimeout(r, 100));
+  }
+  check(rested, 'the sound rests while the game is silent');
+  const queuedBefore = await page.evaluate(() => window.tesserix.soundsQueued());
 
   // A new game (the first puzzle, 9 x 9, level 2); a panel dragged one cell right.
   await keys(page, 'Escape');
@@ -180,6 +189,8 @@ try {
   await sleep(600);
   await page.mouse.up();
   check(await waitText(page, '00000001', 20, 5000), 'dragging the panel one cell moves it once');
+  check(await page.evaluate((n) => window.tesserix.soundsQueued() > n, queuedBefore),
+        'a tone after the rest reached Web Audio');
   await page.mouse.click(px + 40 * board.scale, py, { button: 'right' });
   await waitText(page, 'SELECT A PANEL', 23, 5000);
 

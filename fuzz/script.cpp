@@ -30,7 +30,8 @@ std::vector<Bytes> seedsScript() {
           asBytes("down SHIFT\nkey F1 F2\nup SHIFT\r\nmouse move 10 -4\nmouse click left\n"),
           asBytes("expect 1 1 \"f1\"\nscreenshot out.png\ntextdump out.txt\n"),
           asBytes("at 300.25 mouse move 4 -2\nat 900 down RETURN\nat 940.001 up RETURN\nat 5 mouse down left\n"),
-          asBytes("mouse down right\nmouse up right\nwait 1\nkey ESC\n")};
+          asBytes("mouse down right\nmouse up right\nwait 1\nkey ESC\n"),
+          asBytes("clock 1994-05-01 10:00:00\nlanguage en\nrun PTRDRV;TESSERIX\nwait 3000\n")};
 }
 
 }  // namespace tx::fuzz

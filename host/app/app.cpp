@@ -107,8 +107,6 @@ int runCommandLine(std::span<const std::string> args, const OpenWindow& openWind
     return 0;
   }
   if (o.makeDrive) return makeDrive(*o.makeDrive, o);
-  // A headless run never reads a config file: its screens depend on its command line.
-  if (!o.language && !o.headless && configLanguage) o.language = configLanguage(o);
 
   // The script is read and checked before anything starts.
   std::vector<ScriptLine> lines;
@@ -126,7 +124,11 @@ int runCommandLine(std::span<const std::string> args, const OpenWindow& openWind
     // What the command line does not say, the script's set-up lines may.
     if (s.commands && !o.commandsGiven) o.commands = *s.commands;
     scriptClock = s.clock;
+    if (s.language && !o.language) o.language = s.language;
   }
+  // A headless run never reads a config file: its screens depend on its command line
+  // and its script.
+  if (!o.language && !o.headless && configLanguage) o.language = configLanguage(o);
   if (!o.record.empty() && o.headless) return usageError("--record records a window; it has nothing to record headless");
   bool fillFailed = false;
   if (auto err = resolveDrives(o, fillFailed)) return usageError(*err);

@@ -53,7 +53,8 @@ class DesktopWindow : public AppWindow {
   std::optional<std::string> attach(machine::Machine& m, const machine::MachineConfig& config, ScriptPlayer* player,
                                     TraceLog* trace) override {
     if (!options_.record.empty()) {
-      recorder_ = std::make_unique<Recorder>(options_.record, config.bootTime, options_.commands);
+      recorder_ = std::make_unique<Recorder>(options_.record, config.bootTime, options_.commands,
+                                             options_.language.value_or(Language::Japanese));
       if (!recorder_->ok()) return recorder_->error();
     }
     window_->attach(m, player, trace, recorder_.get());

@@ -46,7 +46,8 @@ std::string Recorder::keyName(uint8_t s) {
   return "";
 }
 
-Recorder::Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands) {
+Recorder::Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands,
+                   Language language) {
   int fd = -1;
   if (auto why = createRegularFile(file, "the recording", fd)) {
     error_ = *why;
@@ -64,7 +65,8 @@ Recorder::Recorder(const std::filesystem::path& file, const std::tm& bootClock, 
   std::string run;
   for (const auto& c : commands) run += (run.empty() ? "" : ";") + c;
   put(std::string("# Recorded by tesserix --record. Replay: tesserix --headless --script FILE\n") +
-      "# (on a drive A holding what it held when this began).\n" + "clock " + clock + "\n" + "run " + run + "\n");
+      "# (on a drive A holding what it held when this began).\n" + "clock " + clock + "\n" + "run " + run + "\n" +
+      (language == Language::English ? "language en\n" : ""));
 }
 
 Recorder::~Recorder() {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/options.h"
+
 namespace tx::machine {
 class Machine;
 }
@@ -30,9 +32,10 @@ namespace tx::host {
 // when it happens, so a run that crashes still leaves what led to it.
 class Recorder {
  public:
-  // The boot clock and commands go at the top so the replay boots the same machine.
-  // Only a regular file or a new one is written (error() says why not).
-  Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands);
+  // The boot clock, commands and language go at the top so the replay boots the same
+  // machine. Only a regular file or a new one is written (error() says why not).
+  Recorder(const std::filesystem::path& file, const std::tm& bootClock, const std::vector<std::string>& commands,
+           Language language = Language::Japanese);
   ~Recorder();
   Recorder(const Recorder&) = delete;
   Recorder& operator=(const Recorder&) = delete;

@@ -202,15 +202,22 @@ ParsedScript parseScript(std::string_view text) {
       return out;
     };
     const std::string_view cmd = body.substr(0, body.find_first_of(" \t"));
-    if (cmd == "clock" || cmd == "run") {
+    if (cmd == "clock" || cmd == "run" || cmd == "language") {
       if (!out.lines.empty()) return fail(std::string(cmd) + " belongs before the first input line");
-      if ((cmd == "clock" ? out.clock.has_value() : out.commands.has_value())) return fail(std::string(cmd) + " is given twice");
+      const bool given = cmd == "clock" ? out.clock.has_value()
+                         : cmd == "run" ? out.commands.has_value()
+                                        : out.language.has_value();
+      if (given) return fail(std::string(cmd) + " is given twice");
       std::string_view rest = body.size() > cmd.size() ? body.substr(cmd.size() + 1) : std::string_view();
       if (cmd == "clock") {
         out.clock = parseClock(rest);
         if (!out.clock) return fail("clock wants YYYY-MM-DD HH:MM:SS (1980-2099)");
-      } else {
+      } else if (cmd == "run") {
         out.commands = splitCommands(rest);
+      } else if (rest == "ja" || rest == "en") {
+        out.language = rest == "en" ? Language::English : Language::Japanese;
+      } else {
+        return fail("language wants ja or en");
       }
       continue;
     }

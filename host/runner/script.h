@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "host/shared/key-names.h"
+#include "host/shared/options.h"
 
 namespace tx::host {
 
@@ -50,10 +51,13 @@ struct ScriptError {
 
 struct ParsedScript {
   std::vector<ScriptLine> lines;
-  // Set-up lines, before any other: "clock YYYY-MM-DD HH:MM:SS" and "run CMD;CMD" boot
-  // the machine as --clock and --run would (those options win over them).
+  // Set-up lines, before any other: "clock YYYY-MM-DD HH:MM:SS", "run CMD;CMD" and
+  // "language ja|en" boot the machine as --clock, --run and --language would (those
+  // options win over them). A script that expects the English screens says so itself,
+  // so it plays the same however it is started.
   std::optional<std::tm> clock;
   std::optional<std::vector<std::string>> commands;
+  std::optional<Language> language;
   std::optional<ScriptError> error;
 };
 

@@ -5,9 +5,9 @@
 # with no medium. A line "#remove NAME ..." in the script takes those files (shell
 # patterns of names in the drive's folder) off the drive before the run; "#empty NAME
 # ..." cuts them to no bytes, as a damaged disk leaves them; a line "#mice bus serial"
-# has the script played once with each (cmake/parts/e2e.cmake reads it); "#language en"
-# makes the drive and plays the script in English. A character lost on the serial line
-# fails the run.
+# has the script played once with each (cmake/parts/e2e.cmake reads it). A script's own
+# set-up line "language en" plays it in English; the drive is then made in English too.
+# A character lost on the serial line fails the run.
 set -euo pipefail
 bin=$1
 script=$2
@@ -16,7 +16,7 @@ case "$mouse" in bus | serial) ;; *) echo "run-script.sh: the mouse is bus or se
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 language=()
-if lang=$(sed -n 's/^#language //p' "$script" | head -1) && [ -n "$lang" ]; then language=(--language "$lang"); fi
+if lang=$(sed -n 's/^language //p' "$script" | head -1) && [ -n "$lang" ]; then language=(--language "$lang"); fi
 "$bin" --make-drive "$dir/A" "${language[@]}" >/dev/null
 while read -r word names; do
   [ "$word" = "#remove" ] || [ "$word" = "#empty" ] || continue
@@ -29,7 +29,7 @@ while read -r word names; do
     fi
   done
 done <"$script"
-"$bin" --headless "${language[@]}" --mouse "$mouse" --drive A="$dir/A" --no-medium B --clock "2026-12-23 10:00:00" --max-time 900 \
+"$bin" --headless --mouse "$mouse" --drive A="$dir/A" --no-medium B --clock "2026-12-23 10:00:00" --max-time 900 \
   --script "$script" --trace "$dir/trace"
 if overruns=$(grep -c 'serial overrun' "$dir/trace"); then
   echo "run-script.sh: $overruns characters lost to overruns on the serial line" >&2

@@ -134,17 +134,28 @@ TEST_F(AppDesktop, AnotherConfigFileCanBeNamed) {
   EXPECT_FALSE(fs::exists(conf));
 }
 
-// The config file's language reaches a window's programs; the command line wins over
-// it, and a headless run never reads it.
-TEST_F(AppDesktop, TheConfigsLanguageIsTheWindowsUnlessTheCommandLineSaysOtherwise) {
+// The language comes from the command line, else the script's set-up line, else (in a
+// window only) the config file: a script written for the English screens plays in
+// English however it is started, and a headless run never reads the config.
+TEST_F(AppDesktop, TheLanguageIsTheCommandLinesThenTheScriptsThenTheConfigs) {
   fs::create_directories(conf.parent_path());
   std::ofstream(conf) << "[game]\nlanguage = en\n";
   const std::string dump = (dir / "screen.txt").string();
   struct Case {
+    const char* script;
     std::vector<std::string> extra;
     bool english;
-  } cases[] = {{{}, true}, {{"--language", "ja"}, false}, {{"--headless"}, false}};
+  } cases[] = {
+      {"wait 10\n", {}, true},
+      {"wait 10\n", {"--language", "ja"}, false},
+      {"wait 10\n", {"--headless"}, false},
+      {"language ja\nwait 10\n", {}, false},
+      {"language en\nwait 10\n", {"--headless"}, true},
+      {"language en\nwait 10\n", {"--headless", "--language", "ja"}, false},
+  };
   for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.script) + (c.extra.empty() ? "" : " " + c.extra[0]));
+    std::ofstream(dir / "quick.txt", std::ios::trunc) << c.script;
     std::vector<std::string> args = {"--run", "PTRDRV", "--text-dump", dump};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     ASSERT_EQ(run(args), 0);

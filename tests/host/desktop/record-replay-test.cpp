@@ -161,6 +161,21 @@ TEST(RecordReplay, InputMethodTextIsTypedAndEveryLineIsOnDiskAtOnce) {
   EXPECT_NE(slurp(dir / "rec.txt").find("type ｱ\ndown SHIFT\nup SHIFT\n"), std::string::npos) << slurp(dir / "rec.txt");
 }
 
+// A window playing in English records that, so its replay boots the same machine.
+TEST(RecordReplay, AnEnglishRunIsRecordedAsOne) {
+  auto dir = testFolder();
+  std::tm boot{};
+  boot.tm_year = 94;
+  boot.tm_mday = 1;
+  {
+    Recorder r(dir / "rec.txt", boot, {"PTRDRV"}, Language::English);
+    ASSERT_TRUE(r.ok());
+  }
+  auto replay = parseScript(slurp(dir / "rec.txt"));
+  ASSERT_FALSE(replay.error);
+  EXPECT_EQ(replay.language, Language::English);
+}
+
 // The player at a window, as the window host takes input at each poll: the host pointer
 // where it rests and where it goes (by machine time), steered to seamlessly; the
 // script's lines for everything after the title. The window itself (pace, frames)

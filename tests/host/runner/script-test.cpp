@@ -123,6 +123,36 @@ TEST(Script, CommentsBlanksAndLineNumbers) {
   EXPECT_EQ(s.lines[1].kind, K::Wait);
 }
 
+// Set-up lines boot the machine, so they stand before the first input, once each.
+TEST(Script, SetUpLinesComeFirstOnceEach) {
+  auto s = parseScript("# header\nclock 1994-05-01 10:00:00\nlanguage en\nrun PTRDRV;TESSERIX\nwait 5\n");
+  ASSERT_FALSE(s.error) << s.error->message;
+  ASSERT_TRUE(s.clock && s.commands && s.language);
+  EXPECT_EQ(*s.language, Language::English);
+  EXPECT_EQ(*s.commands, (std::vector<std::string>{"PTRDRV", "TESSERIX"}));
+  EXPECT_EQ(s.lines.size(), 1u);
+  EXPECT_EQ(parseScript("language ja\n").language, Language::Japanese);
+  EXPECT_FALSE(parseScript("wait 5\n").language);
+
+  const struct {
+    const char* text;
+    int badLine;
+  } bad[] = {
+      {"wait 5\nlanguage en\n", 2},         // after an input line
+      {"language en\nlanguage ja\n", 2},     // twice
+      {"language de\n", 1},                  // ja or en
+      {"language\n", 1},                     //
+      {"language EN\n", 1},                  // lower case, as --language takes it
+      {"clock 1994-05-01\n", 1},             //
+      {"run A\nwait 1\nrun B\n", 3},         //
+  };
+  for (const auto& c : bad) {
+    auto r = parseScript(c.text);
+    ASSERT_TRUE(r.error.has_value()) << "accepted: " << c.text;
+    EXPECT_EQ(r.error->lineNo, c.badLine) << c.text;
+  }
+}
+
 TEST(Script, BadLinesNameTheirLine) {
   const char* cases[] = {
       "press a",            // unknown command

@@ -1,5 +1,7 @@
 #include "host/runner/script-player.h"
 
+#include <algorithm>
+
 #include "host/runner/screen-file.h"
 #include "host/runner/text-dump.h"
 #include "machine/machine.h"
@@ -20,7 +22,11 @@ Step makeStep(Step::Kind kind, const ScriptLine* line, uint64_t us = 0) {
 }  // namespace
 
 ScriptPlayer::ScriptPlayer(machine::Machine& m, std::vector<ScriptLine> lines)
-    : m_(m), clock_(m.clock), lines_(std::move(lines)) {}
+    : m_(m), clock_(m.clock), lines_(std::move(lines)) {
+  drivesMouse_ = std::any_of(lines_.begin(), lines_.end(), [](const ScriptLine& l) {
+    return l.kind == ScriptLine::Kind::MouseMove || l.kind == ScriptLine::Kind::MouseButton;
+  });
+}
 
 void ScriptPlayer::pushKey(const ScriptLine& l, const KeyStroke& k) {
   Step press = makeStep(Step::Press, &l);

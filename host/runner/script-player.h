@@ -39,6 +39,9 @@ class ScriptPlayer {
   void onQuietPolls(uint64_t n) { polls_ += n; }
 
   const std::string& failure() const { return failure_; }
+  // Whether the script moves or clicks the mouse: a window then leaves the pointer to it
+  // rather than steering it to where the host pointer rests.
+  bool drivesMouse() const { return drivesMouse_; }
 
   struct Step {
     enum Kind { At, Settle, Press, Release, TypeBytes, Hold, Wait, Move, Drain, Button, Expect, Screenshot, TextDump, End };
@@ -67,6 +70,7 @@ class ScriptPlayer {
   size_t nextLine_ = 0;
   std::deque<Step> steps_;
   bool active_ = false;  // the front step has started
+  bool drivesMouse_ = false;
   uint64_t startUs_ = 0;
   uint64_t startPoll_ = 0;
   uint64_t quietUntilUs_ = 0;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "host/runner/script-player.h"
 #include "host/window/sdl-keys.h"
 #include "host/window/window-host.h"
 #include "machine/machine.h"
@@ -225,7 +226,9 @@ void WindowHost::onPointerSet(int x, int y) {
 
 bool WindowHost::mouseAttached() const { return host::mouseAttached(m_); }
 
-bool WindowHost::seamless() const { return m_ && !captured_ && seamlessMode(settings_.mouseMode, *m_); }
+bool WindowHost::seamless() const {
+  return m_ && !captured_ && !(player_ && player_->drivesMouse()) && seamlessMode(settings_.mouseMode, *m_);
+}
 
 void WindowHost::setCaptured(bool on) {
   if (on == captured_) return;

@@ -165,6 +165,21 @@ TEST_F(AppDesktop, TheLanguageIsTheCommandLinesThenTheScriptsThenTheConfigs) {
   }
 }
 
+// A script that moves and clicks the mouse plays in a window as it does headless, with
+// either mouse: the window leaves the pointer to the script instead of steering it
+// back to where the host pointer rests.
+TEST_F(AppDesktop, AScriptsMouseLinesPlayInASeamlessWindowWithEitherMouse) {
+  const std::vector<std::string> make{"--make-drive", (dir / "A").string()};
+  ASSERT_EQ(runTesserix(make), 0);
+  std::ofstream(dir / "quick.txt", std::ios::trunc)
+      << "wait 3000\nmouse move 0 16\nwait 100\nmouse click left\nwait 300\nexpect 2 4 ARE YOU SURE ?\n";
+  for (const char* mouse : {"bus", "serial"}) {
+    std::string err;
+    EXPECT_EQ(run({"--run", "PTRDRV;TESSERIX", "--mouse", mouse, "--mouse-mode", "seamless", "--no-config"}, &err), 0)
+        << mouse << ": " << err;
+  }
+}
+
 TEST_F(AppDesktop, RecordingIsForTheWindow) {
   std::string err;
   EXPECT_EQ(run({"--headless", "--record", (dir / "r.txt").string()}, &err), 2);

@@ -150,6 +150,13 @@ EM_BOOL WebHost::keyCallback(int type, const EmscriptenKeyboardEvent* e, void* s
 
 EM_BOOL WebHost::mouseCallback(int type, const EmscriptenMouseEvent* e, void* self) {
   auto* h = static_cast<WebHost*>(self);
+  // A browser also says the pointer moved when it has not: as a pointer lock ends, or when
+  // the page is laid out again under it. Taken as the player's, such a move would pull
+  // the program's pointer back from where the program just put it (a menu's item).
+  const bool still = double(e->clientX) == h->clientX_ && double(e->clientY) == h->clientY_;
+  h->clientX_ = double(e->clientX);
+  h->clientY_ = double(e->clientY);
+  if (type == EMSCRIPTEN_EVENT_MOUSEMOVE && still && e->movementX == 0 && e->movementY == 0) return EM_FALSE;
   const CanvasRect r = canvasRect();
   Event ev;
   ev.kind = type == EMSCRIPTEN_EVENT_MOUSEMOVE ? Event::Motion : Event::Button;

@@ -123,6 +123,8 @@ class WebHost : public machine::HostLink {
 
   host::SeamlessPointer pointer_;
   bool hostMouseSeen_ = false;
+  // Where the browser last had its pointer, in page pixels.
+  double clientX_ = -1, clientY_ = -1;
   int touchX_ = 0, touchY_ = 0;  // the finger's last place
   // A finger's press not yet shown to the mouse: its moves wait for it, or the press would
   // land where the finger has slid to.

@@ -98,14 +98,18 @@ async function waitText(page, text, row, ms = 20000) {
 // Keys one at a time, as a player types them: each once the program has read the last
 // and is waiting again (however slowly the machine that runs the test goes).
 async function keys(page, ...names) {
-  const idle = () => page.evaluate(() => window.tesserix.idlePolls());
   for (const k of names) {
     await page.keyboard.press(k, { delay: 60 });
-    const after = await idle();
-    const until = Date.now() + 10000;
-    for (let n = after; n >= 0 && n < after + 3 && Date.now() < until; n = await idle()) await sleep(20);
-    await sleep(150);
+    await settle(page);
   }
+}
+// Until the program has polled three times more (and a little longer).
+async function settle(page) {
+  const idle = () => page.evaluate(() => window.tesserix.idlePolls());
+  const after = await idle();
+  const until = Date.now() + 10000;
+  for (let n = after; n >= 0 && n < after + 3 && Date.now() < until; n = await idle()) await sleep(20);
+  await sleep(150);
 }
 
 let page;
@@ -194,8 +198,13 @@ try {
   await page.mouse.click(px + 40 * board.scale, py, { button: 'right' });
   await waitText(page, 'SELECT A PANEL', 23, 5000);
 
-  // The backup, saved from play, reaches the browser's storage.
-  await keys(page, 'F2', 'ArrowDown', 'Enter');
+  // The backup, saved from play, reaches the browser's storage. The browser saying the
+  // pointer moved where it rests (as it does when a pointer lock ends) leaves the menu's
+  // pointer on the item the keys chose.
+  await keys(page, 'F2');
+  await page.mouse.move(px + 40 * board.scale, py);
+  await settle(page);
+  await keys(page, 'ArrowDown', 'Enter');
   check(await waitText(page, 'バックアップをセーブします。', 14), 'the save box shows');
   await keys(page, 'Enter');
   check(await waitText(page, 'バックアップのロード', 2), 'the backup is saved');

@@ -54,106 +54,68 @@
 #pragma clang diagnostic push
 #pragma clang diagnostic ignored "-Wignored-attributes"
 #endif
-#define TX_NO_HOST_MARK_(fn, what)                     \
+// TX_NO_HOST_MARKS_(what, fn...) marks each fn. Each name takes one more scan of the
+// expansion; TX_NO_HOST_RESCAN_ gives 256.
+#define TX_NO_HOST_MARK_(what, fn)                        \
   extern "C" decltype(::fn) fn __attribute__((deprecated( \
       what " reaches the host: below host/ only the units named in cmake/no-host.h may")));
-#define TX_NO_HOST_NONE_(fn)
+#define TX_NO_HOST_MARKS_(what, ...) __VA_OPT__(TX_NO_HOST_RESCAN_(TX_NO_HOST_EACH_(what, __VA_ARGS__)))
+#define TX_NO_HOST_EACH_(what, fn, ...) \
+  TX_NO_HOST_MARK_(what, fn) __VA_OPT__(TX_NO_HOST_AGAIN_ TX_NO_HOST_PARENS_(what, __VA_ARGS__))
+#define TX_NO_HOST_PARENS_ ()
+#define TX_NO_HOST_AGAIN_() TX_NO_HOST_EACH_
+#define TX_NO_HOST_RESCAN_(...) TX_NO_HOST_R64_(TX_NO_HOST_R64_(TX_NO_HOST_R64_(TX_NO_HOST_R64_(__VA_ARGS__))))
+#define TX_NO_HOST_R64_(...) TX_NO_HOST_R16_(TX_NO_HOST_R16_(TX_NO_HOST_R16_(TX_NO_HOST_R16_(__VA_ARGS__))))
+#define TX_NO_HOST_R16_(...) TX_NO_HOST_R4_(TX_NO_HOST_R4_(TX_NO_HOST_R4_(TX_NO_HOST_R4_(__VA_ARGS__))))
+#define TX_NO_HOST_R4_(...) TX_NO_HOST_R1_(TX_NO_HOST_R1_(TX_NO_HOST_R1_(TX_NO_HOST_R1_(__VA_ARGS__))))
+#define TX_NO_HOST_R1_(...) __VA_ARGS__
 
-#if defined(TX_REACHES_HOST_FILES)
-#define TX_NO_HOST_FILES(fn) TX_NO_HOST_NONE_(fn)
-#else
-#define TX_NO_HOST_FILES(fn) TX_NO_HOST_MARK_(fn, "a file call")
-#endif
-TX_NO_HOST_FILES(fopen) TX_NO_HOST_FILES(freopen) TX_NO_HOST_FILES(fdopen)
-TX_NO_HOST_FILES(fclose) TX_NO_HOST_FILES(fflush) TX_NO_HOST_FILES(fread)
-TX_NO_HOST_FILES(fwrite) TX_NO_HOST_FILES(fgetc) TX_NO_HOST_FILES(getc)
-TX_NO_HOST_FILES(fgets) TX_NO_HOST_FILES(fputc) TX_NO_HOST_FILES(putc)
-TX_NO_HOST_FILES(fputs) TX_NO_HOST_FILES(fprintf) TX_NO_HOST_FILES(vfprintf)
-TX_NO_HOST_FILES(fscanf) TX_NO_HOST_FILES(vfscanf) TX_NO_HOST_FILES(fseek)
-TX_NO_HOST_FILES(ftell) TX_NO_HOST_FILES(fseeko) TX_NO_HOST_FILES(ftello)
-TX_NO_HOST_FILES(rewind) TX_NO_HOST_FILES(fgetpos) TX_NO_HOST_FILES(fsetpos)
-TX_NO_HOST_FILES(feof) TX_NO_HOST_FILES(ferror) TX_NO_HOST_FILES(clearerr)
-TX_NO_HOST_FILES(setvbuf) TX_NO_HOST_FILES(setbuf) TX_NO_HOST_FILES(ungetc)
-TX_NO_HOST_FILES(fileno) TX_NO_HOST_FILES(getline) TX_NO_HOST_FILES(getdelim)
-TX_NO_HOST_FILES(tmpfile) TX_NO_HOST_FILES(tmpnam) TX_NO_HOST_FILES(remove)
-TX_NO_HOST_FILES(rename) TX_NO_HOST_FILES(renameat) TX_NO_HOST_FILES(open)
-TX_NO_HOST_FILES(openat) TX_NO_HOST_FILES(creat) TX_NO_HOST_FILES(close)
-TX_NO_HOST_FILES(read) TX_NO_HOST_FILES(write) TX_NO_HOST_FILES(pread)
-TX_NO_HOST_FILES(pwrite) TX_NO_HOST_FILES(lseek) TX_NO_HOST_FILES(fsync)
-TX_NO_HOST_FILES(fdatasync) TX_NO_HOST_FILES(ftruncate) TX_NO_HOST_FILES(truncate)
-TX_NO_HOST_FILES(unlink) TX_NO_HOST_FILES(unlinkat) TX_NO_HOST_FILES(rmdir)
-TX_NO_HOST_FILES(mkdir) TX_NO_HOST_FILES(mkdirat) TX_NO_HOST_FILES(chdir)
-TX_NO_HOST_FILES(fchdir) TX_NO_HOST_FILES(getcwd) TX_NO_HOST_FILES(access)
-TX_NO_HOST_FILES(faccessat) TX_NO_HOST_FILES(stat) TX_NO_HOST_FILES(fstat)
-TX_NO_HOST_FILES(lstat) TX_NO_HOST_FILES(fstatat) TX_NO_HOST_FILES(opendir)
-TX_NO_HOST_FILES(fdopendir) TX_NO_HOST_FILES(readdir) TX_NO_HOST_FILES(closedir)
-TX_NO_HOST_FILES(rewinddir) TX_NO_HOST_FILES(dup) TX_NO_HOST_FILES(dup2)
-TX_NO_HOST_FILES(pipe) TX_NO_HOST_FILES(link) TX_NO_HOST_FILES(symlink)
-TX_NO_HOST_FILES(readlink) TX_NO_HOST_FILES(chmod) TX_NO_HOST_FILES(fchmod)
-TX_NO_HOST_FILES(chown) TX_NO_HOST_FILES(fchown) TX_NO_HOST_FILES(futimens)
-TX_NO_HOST_FILES(utimensat) TX_NO_HOST_FILES(realpath) TX_NO_HOST_FILES(mkstemp)
-TX_NO_HOST_FILES(mkdtemp) TX_NO_HOST_FILES(fcntl) TX_NO_HOST_FILES(ioctl)
-TX_NO_HOST_FILES(mmap) TX_NO_HOST_FILES(munmap) TX_NO_HOST_FILES(poll)
-TX_NO_HOST_FILES(select)
+#if !defined(TX_REACHES_HOST_FILES)
+TX_NO_HOST_MARKS_("a file call",
+                  fopen, freopen, fdopen, fclose, fflush, fread, fwrite, fgetc, getc, fgets,
+                  fputc, putc, fputs, fprintf, vfprintf, fscanf, vfscanf, fseek, ftell, fseeko,
+                  ftello, rewind, fgetpos, fsetpos, feof, ferror, clearerr, setvbuf, setbuf,
+                  ungetc, fileno, getline, getdelim, tmpfile, tmpnam, remove, rename, renameat,
+                  open, openat, creat, close, read, write, pread, pwrite, lseek, fsync,
+                  fdatasync, ftruncate, truncate, unlink, unlinkat, rmdir, mkdir, mkdirat,
+                  chdir, fchdir, getcwd, access, faccessat, stat, fstat, lstat, fstatat,
+                  opendir, fdopendir, readdir, closedir, rewinddir, dup, dup2, pipe, link,
+                  symlink, readlink, chmod, fchmod, chown, fchown, futimens, utimensat,
+                  realpath, mkstemp, mkdtemp, fcntl, ioctl, mmap, munmap, poll, select)
 #if defined(__linux__)
-TX_NO_HOST_FILES(inotify_init) TX_NO_HOST_FILES(inotify_init1)
-TX_NO_HOST_FILES(inotify_add_watch) TX_NO_HOST_FILES(inotify_rm_watch)
+TX_NO_HOST_MARKS_("a file call", inotify_init, inotify_init1, inotify_add_watch, inotify_rm_watch)
+#endif
 #endif
 
-#if defined(TX_REACHES_HOST_CONSOLE)
-#define TX_NO_HOST_CONSOLE(fn) TX_NO_HOST_NONE_(fn)
-#else
-#define TX_NO_HOST_CONSOLE(fn) TX_NO_HOST_MARK_(fn, "the console")
+#if !defined(TX_REACHES_HOST_CONSOLE)
+TX_NO_HOST_MARKS_("the console",
+                  printf, vprintf, puts, putchar, getchar, scanf, vscanf, perror)
 #endif
-TX_NO_HOST_CONSOLE(printf) TX_NO_HOST_CONSOLE(vprintf) TX_NO_HOST_CONSOLE(puts)
-TX_NO_HOST_CONSOLE(putchar) TX_NO_HOST_CONSOLE(getchar) TX_NO_HOST_CONSOLE(scanf)
-TX_NO_HOST_CONSOLE(vscanf) TX_NO_HOST_CONSOLE(perror)
 
-#if defined(TX_REACHES_HOST_TIME)
-#define TX_NO_HOST_TIME(fn) TX_NO_HOST_NONE_(fn)
-#else
-#define TX_NO_HOST_TIME(fn) TX_NO_HOST_MARK_(fn, "the clock")
+#if !defined(TX_REACHES_HOST_TIME)
+TX_NO_HOST_MARKS_("the clock",
+                  time, clock, clock_gettime, clock_getres, gettimeofday, timespec_get,
+                  localtime, localtime_r, gmtime, gmtime_r, mktime, ctime, ctime_r, asctime,
+                  asctime_r, sleep, usleep, nanosleep)
 #endif
-TX_NO_HOST_TIME(time) TX_NO_HOST_TIME(clock) TX_NO_HOST_TIME(clock_gettime)
-TX_NO_HOST_TIME(clock_getres) TX_NO_HOST_TIME(gettimeofday) TX_NO_HOST_TIME(timespec_get)
-TX_NO_HOST_TIME(localtime) TX_NO_HOST_TIME(localtime_r) TX_NO_HOST_TIME(gmtime)
-TX_NO_HOST_TIME(gmtime_r) TX_NO_HOST_TIME(mktime) TX_NO_HOST_TIME(ctime)
-TX_NO_HOST_TIME(ctime_r) TX_NO_HOST_TIME(asctime) TX_NO_HOST_TIME(asctime_r)
-TX_NO_HOST_TIME(sleep) TX_NO_HOST_TIME(usleep) TX_NO_HOST_TIME(nanosleep)
 
-#if defined(TX_REACHES_HOST_ENVIRONMENT)
-#define TX_NO_HOST_ENVIRONMENT(fn) TX_NO_HOST_NONE_(fn)
-#else
-#define TX_NO_HOST_ENVIRONMENT(fn) TX_NO_HOST_MARK_(fn, "the environment")
+#if !defined(TX_REACHES_HOST_ENVIRONMENT)
+TX_NO_HOST_MARKS_("the environment",
+                  getenv, secure_getenv, setenv, unsetenv, putenv, clearenv, setlocale)
 #endif
-TX_NO_HOST_ENVIRONMENT(getenv) TX_NO_HOST_ENVIRONMENT(secure_getenv)
-TX_NO_HOST_ENVIRONMENT(setenv) TX_NO_HOST_ENVIRONMENT(unsetenv)
-TX_NO_HOST_ENVIRONMENT(putenv) TX_NO_HOST_ENVIRONMENT(clearenv)
-TX_NO_HOST_ENVIRONMENT(setlocale)
 
-#if defined(TX_REACHES_HOST_PROCESSES)
-#define TX_NO_HOST_PROCESSES(fn) TX_NO_HOST_NONE_(fn)
-#else
-#define TX_NO_HOST_PROCESSES(fn) TX_NO_HOST_MARK_(fn, "a process call")
+#if !defined(TX_REACHES_HOST_PROCESSES)
+TX_NO_HOST_MARKS_("a process call",
+                  system, popen, pclose, exit, _Exit, quick_exit, fork, execl, execlp, execle,
+                  execv, execvp, execve, wait, waitpid, kill, raise, signal, sigaction, getpid,
+                  getppid, getuid, geteuid)
 #endif
-TX_NO_HOST_PROCESSES(system) TX_NO_HOST_PROCESSES(popen) TX_NO_HOST_PROCESSES(pclose)
-TX_NO_HOST_PROCESSES(exit) TX_NO_HOST_PROCESSES(_Exit) TX_NO_HOST_PROCESSES(quick_exit)
-TX_NO_HOST_PROCESSES(fork) TX_NO_HOST_PROCESSES(execl) TX_NO_HOST_PROCESSES(execlp)
-TX_NO_HOST_PROCESSES(execle) TX_NO_HOST_PROCESSES(execv) TX_NO_HOST_PROCESSES(execvp)
-TX_NO_HOST_PROCESSES(execve) TX_NO_HOST_PROCESSES(wait) TX_NO_HOST_PROCESSES(waitpid)
-TX_NO_HOST_PROCESSES(kill) TX_NO_HOST_PROCESSES(raise) TX_NO_HOST_PROCESSES(signal)
-TX_NO_HOST_PROCESSES(sigaction) TX_NO_HOST_PROCESSES(getpid) TX_NO_HOST_PROCESSES(getppid)
-TX_NO_HOST_PROCESSES(getuid) TX_NO_HOST_PROCESSES(geteuid)
 
-#if defined(TX_REACHES_HOST_RANDOM)
-#define TX_NO_HOST_RANDOM(fn) TX_NO_HOST_NONE_(fn)
-#else
-#define TX_NO_HOST_RANDOM(fn) TX_NO_HOST_MARK_(fn, "the C library's random numbers")
+#if !defined(TX_REACHES_HOST_RANDOM)
+TX_NO_HOST_MARKS_("the C library's random numbers",
+                  rand, srand, random, srandom, rand_r, drand48, erand48, lrand48, nrand48,
+                  mrand48, jrand48, srand48)
 #endif
-TX_NO_HOST_RANDOM(rand) TX_NO_HOST_RANDOM(srand) TX_NO_HOST_RANDOM(random)
-TX_NO_HOST_RANDOM(srandom) TX_NO_HOST_RANDOM(rand_r) TX_NO_HOST_RANDOM(drand48)
-TX_NO_HOST_RANDOM(erand48) TX_NO_HOST_RANDOM(lrand48) TX_NO_HOST_RANDOM(nrand48)
-TX_NO_HOST_RANDOM(mrand48) TX_NO_HOST_RANDOM(jrand48) TX_NO_HOST_RANDOM(srand48)
 #if defined(__clang__)
 #pragma clang diagnostic pop
 #endif

@@ -2,7 +2,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -13,16 +12,12 @@
 #include "host/runner/trace-log.h"
 #include "host/temp-dir.h"
 #include "machine/machine.h"
+#include "support/rigs.h"
 
 namespace tx::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class AppTest : public ::testing::Test {
  protected:
@@ -92,7 +87,7 @@ TEST_F(AppTest, ScriptedRunAtThePromptAndItsExitCodes) {
   auto dump = file("dump.txt");
   int code = run({"--run", "", "--script", script("type VER\nkey RETURN\nexpect 1 1 A>VER\n").string(),
                   "--text-dump", dump.string()});
-  std::string text = slurp(dump);
+  std::string text = testsupport::readFile(dump);
   if (!hasPrompt(text)) GTEST_SKIP() << "the command interpreter does not show its prompt yet";
   EXPECT_EQ(code, 0);
   // 25 lines of 80 cells each.
@@ -113,7 +108,7 @@ TEST_F(AppTest, ScriptedRunAtThePromptAndItsExitCodes) {
 TEST_F(AppTest, DriveChangeToADriveWithoutMediumKeepsThePrompt) {
   auto dump = file("dump.txt");
   run({"--no-medium", "B", "--run", "B:;VER", "--text-dump", dump.string()});
-  std::string text = slurp(dump);
+  std::string text = testsupport::readFile(dump);
   if (!hasPrompt(text)) GTEST_SKIP() << "the command interpreter does not show its prompt yet";
   // The prompt stays on drive A after the refused change.
   EXPECT_NE(text.find("A>VER"), std::string::npos) << text;
@@ -129,9 +124,9 @@ TEST_F(AppTest, HeadlessRunsAreDeterministic) {
     auto trc = file("trace" + std::to_string(i) + ".txt");
     int code = run({"--script", s, "--screenshot", png.string(), "--text-dump", txt.string(), "--trace", trc.string()});
     EXPECT_EQ(code, 0) << "run " << i;
-    outputs[i][0] = slurp(png);
-    outputs[i][1] = slurp(txt);
-    outputs[i][2] = slurp(trc);
+    outputs[i][0] = testsupport::readFile(png);
+    outputs[i][1] = testsupport::readFile(txt);
+    outputs[i][2] = testsupport::readFile(trc);
   }
   EXPECT_FALSE(outputs[0][0].empty());
   EXPECT_EQ(outputs[0][1].size(), outputs[1][1].size());
@@ -185,7 +180,7 @@ TEST(HeadlessProgram, PrintsAndPollsThroughTheCommandInterpreter) {
   // Back at the prompt, its cursor is on again, right after "A>".
   EXPECT_TRUE(m.display.cursor.shown);
   EXPECT_EQ(m.display.cursor.offset, (5 * 80 + 2) * 2);
-  std::string t = slurp(tracePath);
+  std::string t = testsupport::readFile(tracePath);
   EXPECT_NE(t.find(" exec HELLO.COM"), std::string::npos) << t;
   EXPECT_NE(t.find(" exit HELLO.COM 0"), std::string::npos) << t;
 }

@@ -7,23 +7,18 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
 #include "host/desktop/config.h"
 #include "host/desktop/desktop.h"
 #include "host/temp-dir.h"
+#include "support/rigs.h"
 
 namespace tx::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 class AppDesktop : public ::testing::Test {
  protected:
@@ -56,7 +51,7 @@ class AppDesktop : public ::testing::Test {
     return code;
   }
   Config saved() const {
-    auto p = parseConfig(slurp(conf));
+    auto p = parseConfig(testsupport::readFile(conf));
     EXPECT_TRUE(p.ok()) << p.error;
     return p.config;
   }
@@ -74,18 +69,18 @@ TEST_F(AppDesktop, TheConfigOneRunWritesSetsTheNext) {
   EXPECT_EQ(saved().scale, 4);
   EXPECT_EQ(saved().fullscreen, true);
   EXPECT_EQ(saved().volume, 20);
-  EXPECT_EQ(slurp(conf).rfind("# my settings\n", 0), 0u);
+  EXPECT_EQ(testsupport::readFile(conf).rfind("# my settings\n", 0), 0u);
 
   // The command line wins for this run only: what the player did not change in the
   // window stays as the file had it.
-  const std::string before = slurp(conf);
+  const std::string before = testsupport::readFile(conf);
   ASSERT_EQ(run({"--scale", "5", "--windowed"}), 0);
   ASSERT_EQ(run({"--scale", "3", "--fullscreen"}), 0);
-  EXPECT_EQ(slurp(conf), before);
+  EXPECT_EQ(testsupport::readFile(conf), before);
 
   // Without a config file nothing is read or written.
   ASSERT_EQ(run({"--no-config", "--scale", "2"}), 0);
-  EXPECT_EQ(slurp(conf), before);
+  EXPECT_EQ(testsupport::readFile(conf), before);
 }
 
 TEST_F(AppDesktop, AConfigThatIsNoFileIsReportedInOneLineAndLeftAlone) {
@@ -112,8 +107,8 @@ TEST_F(AppDesktop, ARecordingGoesOnlyIntoARegularFileOrANewOne) {
   // An old recording is replaced whole.
   std::ofstream(dir / "old.txt") << std::string(5000, 'x');
   ASSERT_EQ(run({"--no-config", "--record", (dir / "old.txt").string()}), 0);
-  EXPECT_EQ(slurp(dir / "old.txt").find("xxx"), std::string::npos);
-  EXPECT_EQ(slurp(dir / "old.txt").rfind("# Recorded by tesserix", 0), 0u);
+  EXPECT_EQ(testsupport::readFile(dir / "old.txt").find("xxx"), std::string::npos);
+  EXPECT_EQ(testsupport::readFile(dir / "old.txt").rfind("# Recorded by tesserix", 0), 0u);
 }
 
 TEST_F(AppDesktop, ADamagedConfigIsReportedIgnoredAndKept) {
@@ -123,14 +118,14 @@ TEST_F(AppDesktop, ADamagedConfigIsReportedIgnoredAndKept) {
   std::string err;
   ASSERT_EQ(run({}, &err), 0);
   EXPECT_NE(err.find("line 3"), std::string::npos) << err;
-  EXPECT_EQ(slurp(conf), damaged);
+  EXPECT_EQ(testsupport::readFile(conf), damaged);
 }
 
 TEST_F(AppDesktop, AnotherConfigFileCanBeNamed) {
   auto other = dir / "other.conf";
   std::ofstream(other) << "[window]\nscale = 6\n";
   ASSERT_EQ(run({"--config", other.string()}), 0);
-  EXPECT_EQ(slurp(other), "[window]\nscale = 6\nfullscreen = false\n");
+  EXPECT_EQ(testsupport::readFile(other), "[window]\nscale = 6\nfullscreen = false\n");
   EXPECT_FALSE(fs::exists(conf));
 }
 
@@ -159,7 +154,7 @@ TEST_F(AppDesktop, TheLanguageIsTheCommandLinesThenTheScriptsThenTheConfigs) {
     std::vector<std::string> args = {"--run", "PTRDRV", "--text-dump", dump};
     args.insert(args.end(), c.extra.begin(), c.extra.end());
     ASSERT_EQ(run(args), 0);
-    const std::string screen = slurp(dump);
+    const std::string screen = testsupport::readFile(dump);
     EXPECT_EQ(screen.find("'PTRDRV.COM' Ver.1.00 installed.") != std::string::npos, c.english) << screen;
     EXPECT_EQ(screen.find("'PTRDRV.COM' Ver.1.00 を登録しました。") != std::string::npos, !c.english) << screen;
   }

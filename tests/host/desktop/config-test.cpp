@@ -7,22 +7,17 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "host/desktop/config.h"
 #include "host/temp-dir.h"
 #include "machine/devices/keyboard.h"
+#include "support/rigs.h"
 
 namespace tx::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 TEST(Config, EverySettingReachesItsField) {
   auto r = parseConfig(
@@ -180,7 +175,7 @@ TEST(ConfigFile, AFileReachedThroughLinksIsReplacedWhereItLives) {
   ASSERT_TRUE(l.writable()) << l.warning;
   EXPECT_EQ(l.config.scale, 2);
   ASSERT_EQ(writeConfigFile(l.file, withSetting(l.text, "window", "scale", "3")), "");
-  EXPECT_EQ(slurp(dir / "dotfiles" / "tesserix.conf"), "[window]\nscale = 3\n");
+  EXPECT_EQ(testsupport::readFile(dir / "dotfiles" / "tesserix.conf"), "[window]\nscale = 3\n");
   EXPECT_TRUE(fs::is_symlink(dir / "cfg" / "tesserix.conf"));
   EXPECT_TRUE(fs::is_symlink(dir / "cfg" / "real.conf"));
   int entries = 0;
@@ -191,7 +186,7 @@ TEST(ConfigFile, AFileReachedThroughLinksIsReplacedWhereItLives) {
   LoadedConfig fresh = loadConfig(dir / "cfg" / "new.conf");
   ASSERT_TRUE(fresh.writable()) << fresh.warning;
   ASSERT_EQ(writeConfigFile(fresh.file, "[window]\nscale = 5\n"), "");
-  EXPECT_EQ(slurp(dir / "dotfiles" / "new.conf"), "[window]\nscale = 5\n");
+  EXPECT_EQ(testsupport::readFile(dir / "dotfiles" / "new.conf"), "[window]\nscale = 5\n");
   EXPECT_TRUE(fs::is_symlink(dir / "cfg" / "new.conf"));
   // A loop of links is reported, not written.
   fs::create_symlink("loop-b", dir / "cfg" / "loop-a");
@@ -220,7 +215,7 @@ TEST(ConfigFile, WritingMakesTheFolderAndReplacesTheFileWhole) {
   auto file = dir / "sub" / "tesserix.conf";
   ASSERT_EQ(writeConfigFile(file, "[window]\nscale = 2\n"), "");
   ASSERT_EQ(writeConfigFile(file, "[window]\nscale = 4\n"), "");
-  EXPECT_EQ(slurp(file), "[window]\nscale = 4\n");
+  EXPECT_EQ(testsupport::readFile(file), "[window]\nscale = 4\n");
   EXPECT_EQ(loadConfig(file).config.scale, 4);
   // Nothing is left beside it, and a replaced file keeps the player's permissions.
   ::chmod(file.c_str(), 0600);
@@ -240,7 +235,7 @@ TEST(ConfigFile, AFolderThatCannotBeWrittenKeepsTheOldFile) {
   std::string err = writeConfigFile(file, "[window]\nscale = 5\n");
   ::chmod(dir.c_str(), 0755);
   EXPECT_NE(err.find("cannot write"), std::string::npos) << err;
-  EXPECT_EQ(slurp(file), "[window]\nscale = 2\n");
+  EXPECT_EQ(testsupport::readFile(file), "[window]\nscale = 2\n");
 }
 
 TEST(ConfigFile, AKillAtAnyStepLeavesTheOldFileOrTheNew) {
@@ -262,14 +257,14 @@ TEST(ConfigFile, AKillAtAnyStepLeavesTheOldFileOrTheNew) {
     }
     int status = 0;
     ::waitpid(child, &status, 0);
-    const std::string now = slurp(file);
+    const std::string now = testsupport::readFile(file);
     EXPECT_TRUE(now == oldText || now == newText) << "killed at step " << killAt << ": " << now;
     EXPECT_TRUE(WIFSIGNALED(status) || killAt == 6) << "step " << killAt;
     // Up to the rename the old file stands; from it on, the new one.
     EXPECT_EQ(now, killAt <= 3 ? oldText : newText) << "killed at step " << killAt;
     // A later write still goes through, whatever the killed one left beside it.
     ASSERT_EQ(writeConfigFile(file, newText), "");
-    EXPECT_EQ(slurp(file), newText);
+    EXPECT_EQ(testsupport::readFile(file), newText);
     int entries = 0;
     for (const auto& e : fs::directory_iterator(dir)) entries += e.is_regular_file();
     EXPECT_EQ(entries, 1) << "killed at step " << killAt;

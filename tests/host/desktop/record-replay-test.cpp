@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -21,17 +20,13 @@
 #include "host/temp-dir.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
+#include "support/rigs.h"
 #include "tools/default-drive.h"
 
 namespace tx::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
 
 int quietly(std::vector<std::string> args) {
   ::testing::internal::CaptureStderr();
@@ -74,7 +69,7 @@ TEST(RecordReplay, AWindowedRunReplaysHeadlessToTheSameScreen) {
                      (dir / "window.txt").string(), "--screenshot", (dir / "window.png").string(), "--trace",
                      (dir / "window-trace.txt").string()}),
             0);
-  const std::string rec = slurp(dir / "rec.txt");
+  const std::string rec = testsupport::readFile(dir / "rec.txt");
   EXPECT_NE(rec.find("\nclock "), std::string::npos) << rec;
   EXPECT_NE(rec.find("\nmouse move 30 20\n"), std::string::npos) << rec;
   EXPECT_NE(rec.find("\nkey F1\n"), std::string::npos) << rec;
@@ -83,7 +78,7 @@ TEST(RecordReplay, AWindowedRunReplaysHeadlessToTheSameScreen) {
                      "--text-dump", (dir / "replay.txt").string(), "--screenshot", (dir / "replay.png").string(),
                      "--trace", (dir / "replay-trace.txt").string()}),
             0);
-  const std::string window = slurp(dir / "window.txt"), replay = slurp(dir / "replay.txt");
+  const std::string window = testsupport::readFile(dir / "window.txt"), replay = testsupport::readFile(dir / "replay.txt");
   // The same game, the same moves, the same counters and menu.
   EXPECT_NE(window.find("MOVE YOUR PANEL"), std::string::npos) << window;
   EXPECT_EQ(replay, window) << rec;
@@ -91,7 +86,7 @@ TEST(RecordReplay, AWindowedRunReplaysHeadlessToTheSameScreen) {
   // The same picture, the marching selection box in the same step, and the same sounds
   // in the same order (their times may differ by a poll of the program: the window's
   // host can take input one poll later than the runner's settle would).
-  EXPECT_EQ(slurp(dir / "replay.png"), slurp(dir / "window.png")) << rec;
+  EXPECT_EQ(testsupport::readFile(dir / "replay.png"), testsupport::readFile(dir / "window.png")) << rec;
   auto events = [](const std::string& trace) {
     std::string out;
     for (size_t at = 0; at < trace.size();) {
@@ -102,9 +97,9 @@ TEST(RecordReplay, AWindowedRunReplaysHeadlessToTheSameScreen) {
     }
     return out;
   };
-  const std::string trace = slurp(dir / "window-trace.txt");
+  const std::string trace = testsupport::readFile(dir / "window-trace.txt");
   EXPECT_NE(trace.find(" tone "), std::string::npos);
-  EXPECT_EQ(events(slurp(dir / "replay-trace.txt")), events(trace)) << rec;
+  EXPECT_EQ(events(testsupport::readFile(dir / "replay-trace.txt")), events(trace)) << rec;
   // Held keys and drags stay down and up lines; taps become key and click lines.
   for (const char* l : {"\ndown LEFT\n", "\nup LEFT\n", "\nmouse down left\n", "\nmouse up left\n",
                         "\nmouse click right\n", "\nkey RIGHT RETURN RIGHT RIGHT RETURN\n"})
@@ -147,7 +142,7 @@ TEST(RecordReplay, InputMethodTextIsTypedAndEveryLineIsOnDiskAtOnce) {
   m.keyboard.keyDown(machine::scan::kShift);
   r.pollEnds(m, false);
   // Written before the run ends, as a crash would leave it.
-  EXPECT_EQ(slurp(dir / "rec.txt"),
+  EXPECT_EQ(testsupport::readFile(dir / "rec.txt"),
             "# Recorded by tesserix --record. Replay: tesserix --headless --script FILE\n"
             "# (on a drive A holding what it held when this began).\n"
             "clock 1994-05-01 00:00:00\n"
@@ -158,7 +153,7 @@ TEST(RecordReplay, InputMethodTextIsTypedAndEveryLineIsOnDiskAtOnce) {
   m.keyboard.keyUp(machine::scan::kShift);
   r.pollEnds(m, false);
   r.finish(m);
-  EXPECT_NE(slurp(dir / "rec.txt").find("type ｱ\ndown SHIFT\nup SHIFT\n"), std::string::npos) << slurp(dir / "rec.txt");
+  EXPECT_NE(testsupport::readFile(dir / "rec.txt").find("type ｱ\ndown SHIFT\nup SHIFT\n"), std::string::npos) << testsupport::readFile(dir / "rec.txt");
 }
 
 // A window playing in English records that, so its replay boots the same machine.
@@ -171,7 +166,7 @@ TEST(RecordReplay, AnEnglishRunIsRecordedAsOne) {
     Recorder r(dir / "rec.txt", boot, {"PTRDRV"}, Language::English);
     ASSERT_TRUE(r.ok());
   }
-  auto replay = parseScript(slurp(dir / "rec.txt"));
+  auto replay = parseScript(testsupport::readFile(dir / "rec.txt"));
   ASSERT_FALSE(replay.error);
   EXPECT_EQ(replay.language, Language::English);
 }
@@ -217,7 +212,7 @@ class PlayerAtTheWindow : public machine::HostLink {
 std::vector<std::string> driveFiles(const fs::path& dir) {
   std::vector<std::string> out;
   for (const auto& e : fs::directory_iterator(dir))
-    out.push_back(e.path().filename().string() + " " + std::to_string(std::hash<std::string>{}(slurp(e.path()))));
+    out.push_back(e.path().filename().string() + " " + std::to_string(std::hash<std::string>{}(testsupport::readFile(e.path()))));
   std::sort(out.begin(), out.end());
   return out;
 }
@@ -279,13 +274,13 @@ TEST(RecordReplay, WhatThePointerDoesAtStartAndDuringTheTitleReplays) {
       ASSERT_EQ(saveTextDump(m, dir / "window.txt"), "");
       ASSERT_EQ(saveScreenshot(m, dir / "window.png"), "");
     }
-    const std::string rec = slurp(dir / "rec.txt");
+    const std::string rec = testsupport::readFile(dir / "rec.txt");
     ASSERT_EQ(quietly({"--headless", "--drive", "A=" + (dir / "A2").string(), "--script", (dir / "rec.txt").string(),
                        "--text-dump", (dir / "replay.txt").string(), "--screenshot", (dir / "replay.png").string()}),
               0)
         << rec;
-    EXPECT_EQ(slurp(dir / "replay.txt"), slurp(dir / "window.txt")) << rec;
-    EXPECT_EQ(slurp(dir / "replay.png"), slurp(dir / "window.png")) << rec;
+    EXPECT_EQ(testsupport::readFile(dir / "replay.txt"), testsupport::readFile(dir / "window.txt")) << rec;
+    EXPECT_EQ(testsupport::readFile(dir / "replay.png"), testsupport::readFile(dir / "window.png")) << rec;
     // The backup and the new puzzle, byte for byte.
     EXPECT_EQ(driveFiles(dir / "A2"), driveFiles(dir / "A1")) << rec;
     const auto made = driveFiles(dir / "A1");

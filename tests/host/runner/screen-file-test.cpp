@@ -1,13 +1,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 #include "host/runner/screen-file.h"
 #include "host/temp-dir.h"
 #include "machine/machine.h"
+#include "support/rigs.h"
 
 namespace tx::host {
 namespace {
@@ -19,11 +18,7 @@ TEST(ScreenFile, PngHasTheScreensSizeAndIsTheSameForTheSameFrame) {
   for (size_t i = 0; i < frame.size(); ++i) frame[i] = uint32_t(i * 2654435761u) & 0xFFFFFF;
   ASSERT_EQ(writePng(dir / "a.png", frame), "");
   ASSERT_EQ(writePng(dir / "b.png", frame), "");
-  auto read = [](const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-  };
-  std::string a = read(dir / "a.png"), b = read(dir / "b.png");
+  std::string a = testsupport::readFile(dir / "a.png"), b = testsupport::readFile(dir / "b.png");
   ASSERT_GT(a.size(), 33u);
   EXPECT_EQ(a, b);
   EXPECT_EQ(a.substr(0, 8), "\x89PNG\r\n\x1a\n");

@@ -93,21 +93,8 @@ std::string message(int number, Language language) {
 }
 
 Language languageOf(Machine& m, uint16_t psp) {
-  // The environment block: NAME=VALUE strings, each ending in 0, up to an empty one.
-  const uint16_t env = m.memory.read16(psp, 0x2C);
-  if (env == 0) return Language::kJapanese;
-  std::string entry;
-  for (uint16_t off = 0; off < 0x8000; ++off) {
-    const char c = char(m.memory.read8(env, off));
-    if (c != '\0') {
-      entry += c;
-      continue;
-    }
-    if (entry.empty()) break;
-    if (entry == "LANG=EN" || entry == "LANG=en") return Language::kEnglish;
-    entry.clear();
-  }
-  return Language::kJapanese;
+  const auto lang = machine::environmentValue(m, psp, "LANG");
+  return lang == "EN" || lang == "en" ? Language::kEnglish : Language::kJapanese;
 }
 
 Options parseTail(std::string_view tail) {

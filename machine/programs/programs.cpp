@@ -41,6 +41,25 @@ std::vector<const ProgramRegistry::Entry*> ProgramRegistry::all() const {
   return out;
 }
 
+std::optional<std::string> environmentValue(Machine& m, uint16_t psp, std::string_view name) {
+  // NAME=VALUE strings, each ending in 0, up to an empty one.
+  const uint16_t env = m.memory.read16(psp, 0x2C);
+  if (env == 0) return std::nullopt;
+  std::string entry;
+  for (uint16_t off = 0; off < 0x8000; ++off) {
+    const char c = char(m.memory.read8(env, off));
+    if (c != '\0') {
+      entry += c;
+      continue;
+    }
+    if (entry.empty()) break;
+    if (entry.size() > name.size() && entry.starts_with(name) && entry[name.size()] == '=')
+      return entry.substr(name.size() + 1);
+    entry.clear();
+  }
+  return std::nullopt;
+}
+
 void registerBuiltinPrograms(Machine& m) {
   m.programs.add("COMMAND.COM", commandInterpreterMain, 25307);
   m.programs.add("AUXPREP.EXE", auxprepMain, 5120);

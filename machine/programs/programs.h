@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tx::machine {
@@ -17,6 +19,10 @@ struct ProgramContext {
   std::string name;  // upper case, with extension: "PTRDRV.COM"
   std::string tail;  // the command tail as typed, without the program name
 };
+
+// The value of `name` in the environment of the program whose PSP is `psp`, as DOS laid
+// it out when it started the program; nullopt when it has none.
+std::optional<std::string> environmentValue(Machine& m, uint16_t psp, std::string_view name);
 
 // A program's entry point. Returning ends the program with the returned code, as
 // INT 21h 4Ch would.

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "machine/machine.h"
+#include "machine/programs/programs.h"
 #include "platform/platform.h"
 #include "shell/menu-dispatch.h"
 #include "shell/start-up.h"
@@ -37,22 +38,8 @@ constexpr uint32_t kProgramFileSize = 112'448;
 // English when the program's DOS environment holds LANG=EN (the host's command list
 // sets it); Japanese, the game's own, otherwise.
 Language EnvironmentLanguage(machine::Machine& m, uint16_t psp) {
-  const uint16_t env = m.memory.read16(psp, 0x2C);
-  if (env == 0) return Language::kJapanese;
-  std::string entry;
-  for (uint16_t off = 0; off < 0x8000; ++off) {
-    const char c = char(m.memory.read8(env, off));
-    if (c != '\0') {
-      entry += c;
-    } else if (entry.empty()) {
-      break;
-    } else if (entry == "LANG=EN" || entry == "LANG=en") {
-      return Language::kEnglish;
-    } else {
-      entry.clear();
-    }
-  }
-  return Language::kJapanese;
+  const auto lang = machine::environmentValue(m, psp, "LANG");
+  return lang == "EN" || lang == "en" ? Language::kEnglish : Language::kJapanese;
 }
 
 int TesserixMain(machine::ProgramContext& ctx) {

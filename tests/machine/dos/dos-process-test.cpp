@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,23 @@ TEST_F(DosProcessTest, ProgramsAreFoundByNameWithOrWithoutExtension) {
       EXPECT_EQ(r.error, DosError::FileNotFound) << c.name;
     }
   }
+}
+
+// A program finds a variable of its environment by its whole name, the value after the
+// first '='; COMSPEC, which DOS puts first, is one of them.
+TEST_F(DosProcessTest, AProgramReadsItsEnvironmentByName) {
+  config.environment = {"XLANG=JA", "LANG=EN", "PATH=A:\\;B:\\", "EMPTY=", "EQ=a=b"};
+  boot();
+  std::vector<std::optional<std::string>> seen;
+  const std::vector<std::string> names = {"LANG", "PATH", "EMPTY", "EQ", "COMSPEC", "LAN", "XLANG", "lang", "NONE", ""};
+  probe([&](ProgramContext& ctx) {
+    for (const auto& n : names) seen.push_back(environmentValue(ctx.machine, ctx.psp, n));
+    return 0;
+  });
+  ASSERT_TRUE(dos().exec("PROBE", "").ok());
+  const std::vector<std::optional<std::string>> want = {
+      "EN", "A:\\;B:\\", "", "a=b", "A:\\COMMAND.COM", std::nullopt, "JA", std::nullopt, std::nullopt, std::nullopt};
+  EXPECT_EQ(seen, want);
 }
 
 TEST_F(DosProcessTest, TerminateInsideAServiceEndsOnlyTheProgram) {

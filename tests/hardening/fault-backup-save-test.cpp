@@ -9,6 +9,7 @@
 
 #include "backup/backup-file.h"
 #include "folder-snapshot.h"
+#include "game-in-progress.h"
 #include "support/play-fixture.h"
 #include "machine/dos/host-files.h"
 #include "puzzle/board.h"
@@ -36,17 +37,9 @@ void gameOnDisk(PlayRig& rig) {
   rig.writePuzzle("FLOWER.GR4");
   rig.writeFile("BACKUP.XXX", kEarlierBackup);
   rig.writeFile("NOTES.DAT", "notes\r\n");
-  Game& g = rig.g;
-  g.gs.PuzzleName = "FLOWER.GR4";
-  g.gs.Level = 3;
-  SetGridGeometry(g.gs, 4);
-  InitBoard(g);
-  ShiftRowLeft(g, 2);
-  ShiftRowLeft(g, 3);
-  ShiftRowLeft(g, 3);
-  g.gs.MoveCount = 1234;
-  g.gs.TargetCount = 20;
-  g.gs.GameRunning = -1;
+  hardening::startGameInProgress(rig.g);
+  ShiftRowLeft(rig.g, 3);
+  ShiftRowLeft(rig.g, 3);
 }
 
 // The backup a sound disk gets from that game.

@@ -12,10 +12,10 @@
 #include "backup/backup-file.h"
 #include "backup/commands/backup-commands.h"
 #include "folder-snapshot.h"
+#include "game-in-progress.h"
 #include "machine/dos/host-files.h"
 #include "pictures/creation/picture-creation.h"
 #include "pictures/puzzle-file.h"
-#include "puzzle/board.h"
 #include "support/child-process.h"
 #include "support/create-fixture.h"
 #include "support/play-fixture.h"
@@ -65,15 +65,7 @@ const std::string kEarlierBackup = "FLOWER.GR4\r\n2025-12-31\r\n 2  1  7  1 \r\n
 void gameOnDisk(PlayRig& rig) {
   rig.writePuzzle("FLOWER.GR4");
   rig.writeFile("BACKUP.XXX", kEarlierBackup);
-  Game& g = rig.g;
-  g.gs.PuzzleName = "FLOWER.GR4";
-  g.gs.Level = 3;
-  SetGridGeometry(g.gs, 4);
-  InitBoard(g);
-  ShiftRowLeft(g, 2);
-  g.gs.MoveCount = 1234;
-  g.gs.TargetCount = 20;
-  g.gs.GameRunning = -1;
+  hardening::startGameInProgress(rig.g);
 }
 
 TEST(KillPoints, ABackupSaveKilledAtAnyStepLeavesABackupTheNextStartLoads) {

@@ -17,10 +17,10 @@
 
 #include "backup/backup-file.h"
 #include "backup/formats/backup-text.h"
+#include "game-in-progress.h"
 #include "machine/dos/host-files.h"
 #include "pictures/formats/puzzle-file.h"
 #include "pictures/puzzle-file.h"
-#include "puzzle/board.h"
 #include "support/play-fixture.h"
 
 namespace tx::game {
@@ -43,14 +43,7 @@ PaletteTable paletteOf(int who, int n) {
 // game and the save.
 void playOn(PlayRig& rig, const fs::path& shared) {
   rig.m.dos.mapDrive('A', shared);
-  Game& g = rig.g;
-  g.gs.PuzzleName = "FLOWER.GR4";
-  g.gs.Level = 3;
-  SetGridGeometry(g.gs, 4);
-  InitBoard(g);
-  ShiftRowLeft(g, 2);
-  g.gs.TargetCount = 20;
-  g.gs.GameRunning = -1;
+  hardening::startGameInProgress(rig.g);
 }
 
 void saveBoth(PlayRig& rig, int who, int n) {

@@ -57,6 +57,27 @@ std::filesystem::path benchDrive() {
   return dir;
 }
 
+// One scripted play on a machine in this process, timed from the machine's making to its
+// power-off.
+struct Played {
+  int code = 0;
+  std::string failure;
+  double machineSeconds = 0, hostSeconds = 0;
+};
+Played playHere(const tx::machine::MachineConfig& config, const tx::host::ParsedScript& script) {
+  const auto start = std::chrono::steady_clock::now();
+  tx::machine::Machine m(config);
+  tx::driver::registerPtrdrv(m);
+  tx::game::registerTesserix(m);
+  tx::host::ScriptPlayer player(m, script.lines);
+  tx::host::HeadlessHost host(m, player, nullptr, 900'000'000);
+  m.setHost(&host);
+  const int code = m.run({"PTRDRV", "TESSERIX"});
+  m.setHost(nullptr);
+  return {code, player.failure(), double(m.clock.now()) / 1e6,
+          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count()};
+}
+
 void BM_HeadlessScriptedPlay(benchmark::State& state) {
   const auto drive = benchDrive();
   tx::host::ParsedScript script = tx::host::parseScript(kPlay);
@@ -71,19 +92,11 @@ void BM_HeadlessScriptedPlay(benchmark::State& state) {
     config.bootTime.tm_mday = 23;
     config.bootTime.tm_mon = 11;
     config.bootTime.tm_year = 126;
-    const auto start = std::chrono::steady_clock::now();
-    tx::machine::Machine m(config);
-    tx::driver::registerPtrdrv(m);
-    tx::game::registerTesserix(m);
-    tx::host::ScriptPlayer player(m, script.lines);
-    tx::host::HeadlessHost host(m, player, nullptr, 900'000'000);
-    m.setHost(&host);
-    int code = m.run({"PTRDRV", "TESSERIX"});
-    m.setHost(nullptr);
-    hostSeconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    machineSeconds += double(m.clock.now()) / 1e6;
-    if (code != 0 || !player.failure().empty()) {
-      state.SkipWithError(("the scripted play failed: " + player.failure()).c_str());
+    const Played played = playHere(config, script);
+    hostSeconds += played.hostSeconds;
+    machineSeconds += played.machineSeconds;
+    if (played.code != 0 || !played.failure.empty()) {
+      state.SkipWithError(("the scripted play failed: " + played.failure).c_str());
       return;
     }
   }
@@ -102,21 +115,9 @@ void BM_HeadlessProcess(benchmark::State& state) {
   const std::string tesserix = (self / "tesserix").string();
   const auto scriptFile = std::filesystem::temp_directory_path() / "tesserix-bench-play.script";
   std::ofstream(scriptFile) << kPlay;
-  double machineSeconds = 0;
-  {
-    tx::host::ParsedScript script = tx::host::parseScript(kPlay);
-    tx::machine::MachineConfig config;
-    config.drives.push_back({'A', drive});
-    tx::machine::Machine m(config);
-    tx::driver::registerPtrdrv(m);
-    tx::game::registerTesserix(m);
-    tx::host::ScriptPlayer player(m, script.lines);
-    tx::host::HeadlessHost host(m, player, nullptr, 900'000'000);
-    m.setHost(&host);
-    m.run({"PTRDRV", "TESSERIX"});
-    m.setHost(nullptr);
-    machineSeconds = double(m.clock.now()) / 1e6;
-  }
+  tx::machine::MachineConfig config;
+  config.drives.push_back({'A', drive});
+  const double machineSeconds = playHere(config, tx::host::parseScript(kPlay)).machineSeconds;
   std::vector<std::string> args{tesserix, "--headless", "--drive", "A=" + drive.string(), "--script",
                                 scriptFile.string()};
   std::vector<char*> argv;

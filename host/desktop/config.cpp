@@ -9,6 +9,7 @@
 
 #include "host/runner/host-file.h"
 #include "host/shared/key-names.h"
+#include "host/shared/text-lines.h"
 #include "host/window/sdl-hostkeys.h"
 #include "machine/dos/host-files.h"
 
@@ -125,14 +126,8 @@ ParsedConfig parseConfig(std::string_view text) {
   std::string section;
   std::set<std::string> seen;
   int lineNo = 0;
-  size_t start = 0;
-  while (start < text.size()) {
-    size_t end = text.find('\n', start);
-    if (end == std::string_view::npos) end = text.size();
-    std::string_view line = text.substr(start, end - start);
-    start = end + 1;
+  for (const std::string_view line : textLines(text)) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     auto fail = [&](const std::string& why) {
       r.config = {};
       r.error = "line " + std::to_string(lineNo) + ": " + why;
@@ -194,6 +189,8 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
   if (bom) text.remove_prefix(kByteOrderMark.size());
   const size_t firstEnd = text.find('\n');
   const std::string_view eol = firstEnd != std::string_view::npos && firstEnd > 0 && text[firstEnd - 1] == '\r' ? "\r\n" : "\n";
+  // Split here rather than by textLines: in a file of LF ends, a CR that ends a line is
+  // the line's own byte and is written back.
   std::vector<std::string> lines;
   size_t start = 0;
   while (start < text.size()) {

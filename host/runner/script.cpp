@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "host/shared/options.h"
+#include "host/shared/text-lines.h"
 #include "machine/charset/charset.h"
 
 namespace tx::host {
@@ -184,14 +185,8 @@ LineResult parseLine(std::string_view text) {
 ParsedScript parseScript(std::string_view text) {
   ParsedScript out;
   int lineNo = 0;
-  size_t pos = 0;
-  while (pos < text.size()) {
-    size_t nl = text.find('\n', pos);
-    if (nl == std::string_view::npos) nl = text.size();
-    std::string_view line = text.substr(pos, nl - pos);
-    pos = nl + 1;
+  for (const std::string_view line : textLines(text)) {
     ++lineNo;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     size_t first = line.find_first_not_of(" \t");
     if (first == std::string_view::npos || line[first] == '#') continue;
     // Leading blanks do not count as the separator of a text argument.

@@ -63,31 +63,27 @@ bool isComment(std::string_view line) {
 
 std::string setting(std::string_view section, std::string_view key, std::string_view value, Config& c) {
   const std::string v(value);
-  auto bad = [&](const char* wants) { return std::string(key) + " wants " + wants + ", not \"" + v + "\""; };
+  auto bad = [&](std::string_view wants) { return std::string(key) + " wants " + std::string(wants) + ", not \"" + v + "\""; };
+  auto number = [&](int lo, int hi, std::optional<int>& to) {
+    int n = 0;
+    if (!parseRange(value, lo, hi, n)) return bad(std::to_string(lo) + " to " + std::to_string(hi));
+    to = n;
+    return std::string();
+  };
+  auto flag = [&](std::optional<bool>& to) {
+    bool b = false;
+    if (!parseBool(value, b)) return bad("true or false");
+    to = b;
+    return std::string();
+  };
   if (section == "window") {
-    if (key == "scale") {
-      int n = 0;
-      if (!parseRange(value, 1, 16, n)) return bad("1 to 16");
-      c.scale = n;
-    } else if (key == "fullscreen") {
-      bool b = false;
-      if (!parseBool(value, b)) return bad("true or false");
-      c.fullscreen = b;
-    } else {
-      return "[window] has no setting \"" + std::string(key) + "\" (scale, fullscreen)";
-    }
+    if (key == "scale") return number(1, 16, c.scale);
+    if (key == "fullscreen") return flag(c.fullscreen);
+    return "[window] has no setting \"" + std::string(key) + "\" (scale, fullscreen)";
   } else if (section == "sound") {
-    if (key == "volume") {
-      int n = 0;
-      if (!parseRange(value, 0, 100, n)) return bad("0 to 100");
-      c.volume = n;
-    } else if (key == "mute") {
-      bool b = false;
-      if (!parseBool(value, b)) return bad("true or false");
-      c.mute = b;
-    } else {
-      return "[sound] has no setting \"" + std::string(key) + "\" (volume, mute)";
-    }
+    if (key == "volume") return number(0, 100, c.volume);
+    if (key == "mute") return flag(c.mute);
+    return "[sound] has no setting \"" + std::string(key) + "\" (volume, mute)";
   } else if (section == "mouse") {
     if (key != "mode") return "[mouse] has no setting \"" + std::string(key) + "\" (mode)";
     std::string l = lower(value);

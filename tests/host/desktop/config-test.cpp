@@ -62,17 +62,17 @@ TEST(Config, AnEmptyFileSetsNothing) {
 TEST(Config, BadLinesAreRefusedByNumberAndSetNothing) {
   struct Case {
     const char* text;
-    const char* line;
+    const char* line;  // how the error begins
   };
   const Case cases[] = {
       {"scale = 2\n", "line 1"},
-      {"[window]\nscale = 0\n", "line 2"},
+      {"[window]\nscale = 0\n", "line 2: scale wants 1 to 16, not \"0\""},
       {"[window]\nscale = 17\n", "line 2"},
       {"[window]\nscale = 2x\n", "line 2"},
       {"[window]\nscale = 2\nscale = 3\n", "line 3"},
-      {"[window]\nfullscreen = maybe\n", "line 2"},
-      {"[window]\nzoom = 2\n", "line 2"},
-      {"[sound]\nvolume = 101\n", "line 2"},
+      {"[window]\nfullscreen = maybe\n", "line 2: fullscreen wants true or false, not \"maybe\""},
+      {"[window]\nzoom = 2\n", "line 2: [window] has no setting \"zoom\" (scale, fullscreen)"},
+      {"[sound]\nvolume = 101\n", "line 2: volume wants 0 to 100, not \"101\""},
       {"[sound]\nvolume = -1\n", "line 2"},
       {"[mouse]\nmode = grab\n", "line 2"},
       {"[game]\nlanguage = de\n", "line 2"},

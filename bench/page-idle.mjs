@@ -1,33 +1,17 @@
 // The page's idle cost: page-idle.mjs WEB_BUILD CHROMIUM SECONDS prints one JSON line with
 // the CPU, in per cent of one core, that the tab takes (every process of the browser:
 // its renderer, GPU and browser processes) at the start menu and in a game's SELECT mode,
-// nothing changing on the screen. The bench (bench/page-bench.cpp) reads it.
+// nothing changing on the screen. The bench (bench/window-bench.cpp) reads it.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
-import puppeteer from 'puppeteer-core';
+import { launchBrowser, servePage } from '../tests/web/page-browser.mjs';
 
 const [webDir, browserBin, secondsArg] = process.argv.slice(2);
 const seconds = Number(secondsArg || 10);
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm', '.css': 'text/css' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).slice(1) || 'index.html';
-  const file = path.resolve(webDir, name);
-  if (!file.startsWith(path.resolve(webDir) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const site = `http://127.0.0.1:${server.address().port}/`;
+const { server, site } = await servePage(webDir);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tesserix-page-bench-'));
-const args = ['--disable-gpu', '--window-size=1400,1000'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: browserBin, headless: true, args, userDataDir: path.join(work, 'p') });
+const browser = await launchBrowser(browserBin, path.join(work, 'p'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const tick = 100;  // USER_HZ on Linux
 

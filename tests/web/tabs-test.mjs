@@ -5,11 +5,10 @@
 // by its header and a zip bomb are refused with nothing written, and refused storage is
 // told on the page.
 import fs from 'node:fs';
-import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import puppeteer from 'puppeteer-core';
+import { launchBrowser, servePage } from './page-browser.mjs';
 
 const [webDir, browserBin] = process.argv.slice(2);
 const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tesserix-tabs-'));
@@ -21,25 +20,9 @@ function check(ok, what) {
   return ok;
 }
 
-const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm' };
-const server = http.createServer((req, res) => {
-  const name = decodeURIComponent(new URL(req.url, 'http://127.0.0.1').pathname).slice(1) || 'index.html';
-  const file = path.resolve(webDir, name);
-  if (!file.startsWith(path.resolve(webDir) + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
-    res.writeHead(404);
-    res.end();
-    return;
-  }
-  res.writeHead(200, { 'Content-Type': TYPES[path.extname(file)] || 'application/octet-stream' });
-  fs.createReadStream(file).pipe(res);
-});
-await new Promise((r) => server.listen(0, '127.0.0.1', r));
-const site = `http://127.0.0.1:${server.address().port}/index.html`;
-
-const args = ['--disable-gpu', '--window-size=1400,1000'];
-if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
-const browser = await puppeteer.launch({ executablePath: browserBin, headless: true, args,
-                                         userDataDir: path.join(work, 'profile') });
+const { server, site: siteRoot } = await servePage(webDir);
+const site = siteRoot + 'index.html';
+const browser = await launchBrowser(browserBin, path.join(work, 'profile'));
 async function openTab() {
   const page = await browser.newPage();
   page.on('pageerror', (e) => console.log('page error: ' + e.message));

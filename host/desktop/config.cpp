@@ -199,8 +199,9 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
   }
   const std::string newLine = std::string(key) + " = " + std::string(value);
   std::string current;
-  int lastInSection = -1;  // the last non-comment line of the section
-  for (size_t i = 0; i < lines.size(); ++i) {
+  int lastInSection = -1;  // the section's last non-comment line, or its own
+  bool replaced = false;
+  for (size_t i = 0; i < lines.size() && !replaced; ++i) {
     if (auto s = sectionOf(lines[i])) {
       current = lower(*s);
       if (current == section) lastInSection = int(i);
@@ -211,13 +212,12 @@ std::string withSetting(std::string_view text, std::string_view section, std::st
     size_t eq = lines[i].find('=');
     if (eq != std::string::npos && lower(trim(std::string_view(lines[i]).substr(0, eq))) == lower(key)) {
       lines[i] = newLine;
-      lastInSection = -2;
-      break;
+      replaced = true;
     }
   }
-  if (lastInSection >= 0) {
+  if (!replaced && lastInSection >= 0) {
     lines.insert(lines.begin() + lastInSection + 1, newLine);
-  } else if (lastInSection == -1) {
+  } else if (!replaced) {
     if (!lines.empty() && !trim(lines.back()).empty()) lines.emplace_back();
     lines.push_back("[" + std::string(section) + "]");
     lines.push_back(newLine);

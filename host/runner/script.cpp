@@ -217,11 +217,7 @@ ParsedScript parseScript(std::string_view text) {
       continue;
     }
     LineResult r = parseLine(body);
-    if (!r.line) {
-      out.error = ScriptError{lineNo, r.error, std::string(line)};
-      out.lines.clear();
-      return out;
-    }
+    if (!r.line) return fail(r.error);
     r.line->lineNo = lineNo;
     r.line->source = std::string(line);
     out.lines.push_back(std::move(*r.line));

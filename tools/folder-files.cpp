@@ -1,6 +1,7 @@
 #include "tools/folder-files.h"
 
 #include "machine/charset/charset.h"
+#include "msdos/names.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -46,18 +47,6 @@ int flushToDisk(int fd) {
 bool isPlainName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
          name.find('\0') == std::string::npos;
-}
-
-// ASCII letters in upper case; the second byte of a Shift-JIS character is left as it is.
-std::string upper(std::string s) {
-  for (size_t i = 0; i < s.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(s[i]);
-    if ((c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC))
-      ++i;
-    else if (c >= 'a' && c <= 'z')
-      s[i] = char(c - 'a' + 'A');
-  }
-  return s;
 }
 
 bool fail(std::string* error, const std::string& why) {
@@ -131,11 +120,11 @@ std::vector<std::string> Folder::names() const {
 
 std::optional<std::string> Folder::findDosName(const std::string& dosName) const {
   for (const std::string& n : names()) {
-    if (upper(n) == dosName) return n;
+    if (msdos::upper(n) == dosName) return n;
     // A name in UTF-8 stands for its Shift-JIS form, as the drive shows it.
     bool ok = false;
     const std::string sjis = machine::utf8ToSjis(n, &ok);
-    if (ok && sjis != n && upper(sjis) == dosName) return n;
+    if (ok && sjis != n && msdos::upper(sjis) == dosName) return n;
   }
   return std::nullopt;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "host/desktop/desktop.h"
+#include "host/run-caught.h"
 #include "host/temp-dir.h"
 #include "tools/default-drive.h"
 
@@ -20,18 +21,6 @@ namespace tx::host {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Outcome {
-  int code;
-  std::string out, err;
-};
-Outcome run(const std::vector<std::string>& args) {
-  ::testing::internal::CaptureStderr();
-  ::testing::internal::CaptureStdout();
-  const int code = runTesserix(args);
-  std::string out = ::testing::internal::GetCapturedStdout();
-  return {code, out, ::testing::internal::GetCapturedStderr()};
-}
 
 // Sets an environment variable for one test and puts the old value back.
 struct EnvVar {
@@ -65,7 +54,7 @@ TEST(AppFiles, OnlyARegularScriptOfAtMostAMegabyteIsRead) {
                         Case{"/dev/zero", " is not a regular file"},
                         Case{(dir / "big.script").string(), " is larger than 1 MB"},
                         Case{(dir / "absent.script").string(), ": No such file or directory"}}) {
-    const Outcome r = run({"--headless", "--drive", "A=" + (dir / "A").string(), "--script", c.script});
+    const Outcome r = runCaught({"--headless", "--drive", "A=" + (dir / "A").string(), "--script", c.script});
     EXPECT_EQ(r.code, 2) << c.script;
     EXPECT_NE(r.err.find("tesserix: " + std::string(c.script.find("absent") != std::string::npos
                                                          ? "cannot read the script "
@@ -79,15 +68,15 @@ TEST(AppFiles, OnlyARegularScriptOfAtMostAMegabyteIsRead) {
 TEST(AppFiles, MakeDriveReportsWhatItCouldNotWriteAndExitsOne) {
   const fs::path dir = testFolder();
   std::ofstream(dir / "plain-file") << "x";
-  const Outcome onFile = run({"--make-drive", (dir / "plain-file").string()});
+  const Outcome onFile = runCaught({"--make-drive", (dir / "plain-file").string()});
   EXPECT_EQ(onFile.code, 1);
   EXPECT_NE(onFile.err.find("not a folder"), std::string::npos) << onFile.err;
   EXPECT_EQ(onFile.out.find("holds every default file"), std::string::npos) << onFile.out;
 
-  const Outcome first = run({"--make-drive", (dir / "A").string()});
+  const Outcome first = runCaught({"--make-drive", (dir / "A").string()});
   EXPECT_EQ(first.code, 0) << first.err;
   EXPECT_NE(first.out.find("made " + (dir / "A" / "SUNSET.GR4").string()), std::string::npos);
-  const Outcome again = run({"--make-drive", (dir / "A").string()});
+  const Outcome again = runCaught({"--make-drive", (dir / "A").string()});
   EXPECT_EQ(again.code, 0) << again.err;
   EXPECT_NE(again.out.find("holds every default file"), std::string::npos) << again.out;
 }
@@ -100,7 +89,7 @@ TEST(AppFiles, TheFirstStartFillsDriveAAndCompletesAStoppedFill) {
   // A fill stopped after its first files: they are there, the rest and the list are not.
   fs::create_directories(a);
   std::ofstream(a / "NOTES.TXT") << "the player's own\r\n";
-  Outcome r = run(start);
+  Outcome r = runCaught(start);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_TRUE(tools::defaultDriveFilled(a));
   for (const char* name : {"GAMEN1.DAT", "SUNSET.GR4", "SUNSET.DAT", "TRAINING.GRT", "KORVIN.PIC"})
@@ -109,7 +98,7 @@ TEST(AppFiles, TheFirstStartFillsDriveAAndCompletesAStoppedFill) {
   // Once filled, what the player erases stays erased.
   fs::remove(a / "SUNSET.GR4");
   fs::remove(a / "SUNSET.DAT");
-  r = run(start);
+  r = runCaught(start);
   EXPECT_EQ(r.code, 0) << r.err;
   EXPECT_FALSE(fs::exists(a / "SUNSET.GR4"));
 }

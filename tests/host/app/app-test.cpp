@@ -10,6 +10,7 @@
 #include "host/runner/script-player.h"
 #include "host/runner/text-dump.h"
 #include "host/runner/trace-log.h"
+#include "host/run-caught.h"
 #include "host/temp-dir.h"
 #include "machine/machine.h"
 #include "support/rigs.h"
@@ -39,13 +40,9 @@ class AppTest : public ::testing::Test {
     std::vector<std::string> args{"--headless", "--drive", "A=" + (dir / "A").string(), "--clock",
                                   "1994-05-01 10:00:00"};
     args.insert(args.end(), extra.begin(), extra.end());
-    ::testing::internal::CaptureStderr();
-    ::testing::internal::CaptureStdout();
-    int code = runTesserix(args);
-    ::testing::internal::GetCapturedStdout();
-    std::string e = ::testing::internal::GetCapturedStderr();
-    if (err) *err = e;
-    return code;
+    Outcome r = runCaught(args);
+    if (err) *err = r.err;
+    return r.code;
   }
   static bool hasPrompt(const std::string& dump) { return dump.find("A>") != std::string::npos; }
 };

@@ -12,6 +12,7 @@
 
 #include "host/desktop/config.h"
 #include "host/desktop/desktop.h"
+#include "host/run-caught.h"
 #include "host/temp-dir.h"
 #include "support/rigs.h"
 
@@ -44,11 +45,9 @@ class AppDesktop : public ::testing::Test {
     std::vector<std::string> args{"--drive", "A=" + (dir / "A").string(), "--run", "", "--clock",
                                   "1994-05-01 10:00:00", "--script", (dir / "quick.txt").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    ::testing::internal::CaptureStderr();
-    int code = runTesserix(args);
-    std::string e = ::testing::internal::GetCapturedStderr();
-    if (err) *err = e;
-    return code;
+    Outcome r = runCaught(args);
+    if (err) *err = r.err;
+    return r.code;
   }
   Config saved() const {
     auto p = parseConfig(testsupport::readFile(conf));

@@ -17,6 +17,7 @@
 #include "host/runner/screen-file.h"
 #include "host/shared/machine-setup.h"
 #include "host/shared/seamless-pointer.h"
+#include "host/run-caught.h"
 #include "host/temp-dir.h"
 #include "machine/devices/keyboard.h"
 #include "machine/machine.h"
@@ -28,12 +29,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-int quietly(std::vector<std::string> args) {
-  ::testing::internal::CaptureStderr();
-  int code = runTesserix(args);
-  std::string err = ::testing::internal::GetCapturedStderr();
-  EXPECT_EQ(err, "");
-  return code;
+int quietly(const std::vector<std::string>& args) {
+  Outcome r = runCaught(args);
+  EXPECT_EQ(r.err, "");
+  return r.code;
 }
 
 TEST(RecordReplay, AWindowedRunReplaysHeadlessToTheSameScreen) {

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "machine/charset/charset.h"
+#include "msdos/sjis-bytes.h"
 #include "platform/formats/dos-name.h"
 #include "pictures/formats/intro-file.h"
 #include "tools/folder-files.h"
@@ -50,9 +51,6 @@ bool parseCrop(const std::string& v, ImportOptions& o) {
   return true;
 }
 
-bool isLead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-bool isTrail(unsigned char c) { return c >= 0x40 && c <= 0xFC && c != 0x7F; }
-
 // A DOS base name from UTF-8 text, as the game's own picture creation may name a puzzle:
 // in Shift-JIS (kana and kanji too), ASCII letters in upper case, characters a DOS name
 // cannot hold dropped, cut to 8 bytes between characters. *cut: something was cut off.
@@ -63,7 +61,7 @@ std::string sjisBaseName(std::string_view utf8, bool* cut = nullptr) {
   for (size_t i = 0; i < sjis.size(); ++i) {
     const unsigned char c = static_cast<unsigned char>(sjis[i]);
     std::string ch;
-    if (isLead(c) && i + 1 < sjis.size() && isTrail(static_cast<unsigned char>(sjis[i + 1])))
+    if (msdos::isSjisLead(c) && i + 1 < sjis.size() && msdos::isSjisTrail(static_cast<unsigned char>(sjis[i + 1])))
       ch = sjis.substr(i++, 2);
     else if (c < 0x80)
       ch = std::string(1, c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : char(c));
@@ -89,7 +87,7 @@ std::string numbered(const std::string& base, int n) {
   const std::string tail = "~" + digits;
   size_t keep = 0;
   for (size_t i = 0; i < base.size();) {
-    const size_t len = isLead(static_cast<unsigned char>(base[i])) ? 2 : 1;
+    const size_t len = msdos::isSjisLead(static_cast<unsigned char>(base[i])) ? 2 : 1;
     if (i + len + tail.size() > 8) break;
     i += len, keep = i;
   }

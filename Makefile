@@ -75,7 +75,7 @@ soak: setup
 WEB_ENV = NODE_PATH=/usr/share/nodejs
 web: setup
 	@cmake -S . -B build >/dev/null
-	@cmake --build build -j $(JOBS) --target tx_gen_charrom tx_gen_drive_data tx_render_icon
+	@cmake --build build -j $(JOBS) --target tx_gen_charrom tx_render_icon
 	@$(WEB_ENV) emcmake cmake -S . -B build-web -DCMAKE_BUILD_TYPE=Release -DTX_NATIVE_TOOLS=$(CURDIR)/build >/dev/null
 	@$(WEB_ENV) cmake --build build-web -j $(JOBS)
 	@[ -d node_modules/puppeteer-core ] || { command -v npm >/dev/null && npm ci --no-audit --no-fund --loglevel=error; } || \

@@ -105,7 +105,6 @@ RgbImage pngquant(const RgbImage& picture, bool dither, const fs::path& work) {
 
 struct Figures {
   double fs = 0, none = 0, ordered = 0;  // mean CIEDE2000 over the photos
-  double todayFs = 0, todayNone = 0, todayOrdered = 0;
   double pngquantFs = 0, pngquantNone = 0;
   double worstFs = 0, worstNone = 0;  // the largest ratio to pngquant of one photo
 };
@@ -117,14 +116,12 @@ bool measure(const std::vector<RgbImage>& photos, Figures& f, std::string& why) 
   if (!::mkdtemp(tmpl)) return why = "no work folder", false;
   const fs::path work = tmpl;
   for (const RgbImage& p : photos) {
-    double e[3], today[3];
+    double e[3];
     int k = 0;
     for (Dither d : {Dither::kFloydSteinberg, Dither::kNone, Dither::kOrdered}) {
-      Quantised q, t;
+      Quantised q;
       quantisePhoto(p, d, q);
-      quantise(p, d, t);
-      e[k] = meanDeltaE2000(p, q), today[k] = meanDeltaE2000(p, t);
-      ++k;
+      e[k++] = meanDeltaE2000(p, q);
     }
     const RgbImage pqFs = pngquant(p, true, work), pqNone = pngquant(p, false, work);
     if (pqFs.rgb.empty() || pqNone.rgb.empty()) {
@@ -133,16 +130,15 @@ bool measure(const std::vector<RgbImage>& photos, Figures& f, std::string& why) 
     }
     const double pf = meanDeltaE2000(p, pqFs), pn = meanDeltaE2000(p, pqNone);
     if (std::getenv("TX_COLOUR_DETAIL"))
-      std::fprintf(stderr, "photo: fs %.3f (pngquant %.3f, %.3fx) none %.3f (pngquant %.3f, %.3fx) ordered %.3f (today %.3f)\n",
-                   e[0], pf, e[0] / pf, e[1], pn, e[1] / pn, e[2], today[2]);
+      std::fprintf(stderr, "photo: fs %.3f (pngquant %.3f, %.3fx) none %.3f (pngquant %.3f, %.3fx) ordered %.3f\n", e[0],
+                   pf, e[0] / pf, e[1], pn, e[1] / pn, e[2]);
     f.fs += e[0], f.none += e[1], f.ordered += e[2];
-    f.todayFs += today[0], f.todayNone += today[1], f.todayOrdered += today[2];
     f.pngquantFs += pf, f.pngquantNone += pn;
     f.worstFs = std::max(f.worstFs, e[0] / pf), f.worstNone = std::max(f.worstNone, e[1] / pn);
   }
   fs::remove_all(work);
   const double n = double(photos.size());
-  for (double* v : {&f.fs, &f.none, &f.ordered, &f.todayFs, &f.todayNone, &f.todayOrdered, &f.pngquantFs, &f.pngquantNone})
+  for (double* v : {&f.fs, &f.none, &f.ordered, &f.pngquantFs, &f.pngquantNone})
     *v /= n;
   return true;
 }
@@ -158,8 +154,6 @@ void report(benchmark::State& state, const std::vector<RgbImage>& photos) {
   }
   state.counters["photos"] = double(photos.size());
   state.counters["fs"] = f.fs, state.counters["none"] = f.none, state.counters["ordered"] = f.ordered;
-  state.counters["today_fs"] = f.todayFs, state.counters["today_none"] = f.todayNone;
-  state.counters["today_ordered"] = f.todayOrdered;
   state.counters["pngquant_fs"] = f.pngquantFs, state.counters["pngquant_none"] = f.pngquantNone;
   state.counters["worst_fs_ratio"] = f.worstFs, state.counters["worst_none_ratio"] = f.worstNone;
 }

@@ -156,8 +156,6 @@ int main(int argc, char** argv) {
     f.push_back({"importer FS dE2000, " + s, "pngquant --posterize 4 (FS)", c("fs"), c("pngquant_fs"), "", true, 1, n});
     f.push_back({"importer no dither dE2000, " + s, "pngquant --posterize 4 --nofs", c("none"), c("pngquant_none"), "",
                  true, 1, n});
-    f.push_back({"importer ordered dE2000, " + s, "the importer before (libimagequant)", c("ordered"),
-                 c("today_ordered"), "", true, 1, n});
     f.push_back({"importer ordered dE2000, " + s, "pngquant --posterize 4 (FS)", c("ordered"), c("pngquant_fs"), "",
                  true, 1.25, n});
   }

@@ -14,7 +14,7 @@
 #   DEPS     rooms it stands on; what they see, it sees, and so do the rooms on top of it.
 #   PRIVATE  rooms it stands on alone: rooms on top of it do not see them through it
 #            (the game reaches the machine only through platform/).
-#   LIBS     other libraries (SDL2, imagequant, ...).
+#   LIBS     other libraries (SDL2, ...).
 # Folders named main/ hold entry points of executables and are left out, and so are
 # folders named web/ (the browser build's own sources, cmake/parts/web.cmake). Sub-folders
 # that are rooms of their own are left out of the room that holds them.

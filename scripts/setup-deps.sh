@@ -33,7 +33,6 @@ need run   pkg-config            has pkg-config
 need run   libsdl2-dev           pc sdl2
 need run   unifont               test -f /usr/share/unifont/unifont_jp.hex -a -f /usr/share/unifont/unifont.hex
 need run   libstb-dev            header stb/stb_image.h
-need run   libimagequant-dev     pc imagequant
 need run   libpng-dev            pc libpng
 need run   libjpeg62-turbo-dev   pc libjpeg
 need run   libgif-dev            header gif_lib.h

@@ -1,11 +1,15 @@
 #include "tools/default-content.h"
 
+#include <array>
+#include <cstdint>
 #include <functional>
+#include <set>
 
 #include "machine/charset/charset.h"
 #include "pictures/formats/memory-image.h"
 #include "pictures/formats/puzzle-file.h"
 #include "pictures/formats/screen-files.h"
+#include "tools/colour-error.h"
 #include "tools/gen/pictures.h"
 #include "tools/gen/screens.h"
 #include "tools/quantise.h"
@@ -16,11 +20,70 @@ namespace {
 
 std::vector<uint8_t> bytesOf(std::string_view s) { return {s.begin(), s.end()}; }
 
-
 Quantised quantised(const RgbImage& img) {
   Quantised q;
-  quantise(img, Dither::kFloydSteinberg, q);
+  quantisePhoto(img, Dither::kFloydSteinberg, q);
   return q;
+}
+
+// Every panel of a puzzle, in each division the game offers, looks unlike every other,
+// so that each has a home a player can find. The quantiser maps a flat area onto one
+// entry and its panels come out alike: such a panel gives up the pixel that costs least,
+// which takes the nearest other entry, until none are alike.
+void keepPanelsApart(const RgbImage& source, Quantised& q) {
+  const int side = q.width;
+  std::array<Lab, 16> entry{};
+  for (size_t i = 0; i < 16; ++i) {
+    const game::PaletteEntry& e = q.palette.entry[i];
+    const uint8_t c[3] = {expand4(e.red), expand4(e.green), expand4(e.blue)};
+    entry[i] = toLab(c);
+  }
+  // What changing a pixel costs in CIEDE2000, and its entry then; found when first asked.
+  struct Change {
+    double cost = 0;
+    uint8_t to = 0;
+    bool known = false, done = false;
+  };
+  std::vector<Change> change(q.index.size());
+  auto changeAt = [&](size_t at) -> Change& {
+    Change& c = change[at];
+    if (c.known) return c;
+    const Lab want = toLab(source.rgb.data() + 3 * at);
+    const double now = deltaE2000(want, entry[q.index[at]]);
+    c.cost = 1e300;
+    for (size_t i = 0; i < 16; ++i) {
+      if (q.palette.entry[i] == q.palette.entry[q.index[at]]) continue;
+      const double d = deltaE2000(want, entry[i]) - now;
+      if (d < c.cost) c.cost = d, c.to = uint8_t(i);
+    }
+    c.known = true;
+    return c;
+  };
+  for (bool again = true; again;) {
+    again = false;
+    for (int n = 2; n <= 24; ++n) {
+      if (side % n) continue;
+      const int step = side / n;
+      std::set<std::vector<uint8_t>> seen;
+      for (int py = 0; py < n; ++py)
+        for (int px = 0; px < n; ++px) {
+          std::vector<uint8_t> panel;
+          for (int y = py * step; y < (py + 1) * step; ++y)
+            for (int x = px * step; x < (px + 1) * step; ++x) panel.push_back(q.index[size_t(y * side + x)]);
+          if (seen.insert(std::move(panel)).second) continue;
+          size_t cheapest = SIZE_MAX;
+          for (int y = py * step; y < (py + 1) * step; ++y)
+            for (int x = px * step; x < (px + 1) * step; ++x) {
+              const size_t at = size_t(y * side + x);
+              if (!changeAt(at).done && (cheapest == SIZE_MAX || change[at].cost < change[cheapest].cost)) cheapest = at;
+            }
+          if (cheapest == SIZE_MAX || change[cheapest].cost >= 1e300) continue;
+          q.index[cheapest] = change[cheapest].to;
+          change[cheapest].done = true;
+          again = true;
+        }
+    }
+  }
 }
 
 void addSource(std::vector<DriveFile>& out, const std::string& name, const RgbImage& img, bool textPalette) {
@@ -72,6 +135,7 @@ std::vector<DriveFile> defaultDriveFiles(DriveLanguage language) {
   const std::vector<DriveFile> intros = defaultIntroductions(language);
   auto addPuzzle = [&](const std::string& name, const std::string& ext, const RgbImage& img) {
     Quantised q = quantised(img);
+    keepPanelsApart(img, q);
     out.push_back({name + "." + ext, game::encodePuzzleRecords(q.planes(), q.palette)});
     for (const DriveFile& f : intros)
       if (f.name == name + ".DAT") out.push_back(f);

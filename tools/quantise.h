@@ -20,16 +20,12 @@ struct Quantised {
   game::PlaneImage planes() const { return game::planesFromIndices(width, height, index); }
 };
 
-// Chooses a 16-colour palette for the picture with libimagequant, at 4 bits a component
-// as the hardware holds it, and maps the picture onto it. The palette is ordered by
-// brightness, darkest first, so entry 0 is the picture's darkest colour and entry 15 its
-// brightest (the game screen's background draws in entries 0, 7, 8 and 15). Returns
-// false with a reason when the quantiser fails.
-bool quantise(const RgbImage& image, Dither dither, Quantised& out, std::string* error = nullptr);
-
-// The importer's quantiser, without libimagequant and the same on every build (the page's
-// too): the palette chosen on the hardware's grid for the least CIEDE2000 error, the
-// same dithering choices, darkest first. The default drive's pictures keep quantise().
+// Chooses a 16-colour palette for the picture on the hardware's grid of 4 bits a
+// component, for the least CIEDE2000 error, and maps the picture onto it; the same on
+// every build (the page's too), for the importer and the default drive's pictures
+// alike. The palette is ordered by brightness, darkest first, so entry 0 is the
+// picture's darkest colour and entry 15 its brightest (the game screen's background
+// draws in entries 0, 7, 8 and 15). Returns false with a reason for an empty picture.
 bool quantisePhoto(const RgbImage& image, Dither dither, Quantised& out, std::string* error = nullptr);
 
 // The 8-bit sRGB value of a 4-bit component.

@@ -1,22 +1,12 @@
 # The browser build (make web): configured with emcmake into build-web/, it builds the
 # machine, the driver and the game as WebAssembly twice over: the page (tesserix.js,
 # tesserix.wasm, index.html and its script) and the headless runner for node
-# (tesserix-node.js). Two things it cannot make itself come from the native build
-# (TX_NATIVE_TOOLS): the character ROM's generator, and the default drive's files, whose
-# pictures are quantised with libimagequant, which is not to be had for the web.
-# In the native build this part adds that drive tool, the native tests of the web
-# host's portable pieces and the web tests, which use build-web/ when it is there.
+# (tesserix-node.js). Its build tools come from the native build (TX_NATIVE_TOOLS): the
+# character ROM's generator and the icon's renderer. The default drive is drawn by the
+# page itself, with the desktop's generators and quantiser, when drive A is made.
+# In the native build this part adds the web tests, which use build-web/ when it is there.
 
 if(NOT EMSCRIPTEN)
-  add_executable(tx_gen_drive_data ${CMAKE_SOURCE_DIR}/host/web/main/gen-drive-data.cpp)
-  target_link_libraries(tx_gen_drive_data PRIVATE tx_tools)
-  tx_top(tx_gen_drive_data)
-
-  add_library(tx_web_portable STATIC ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp)
-  target_link_libraries(tx_web_portable PUBLIC tx_tools)
-  tx_top(tx_web_portable)
-  tx_tests(test_web tests/web tx_web_portable tx_tools tx_host)
-
   # The built page and node runner against this build (skipped, saying why, where the
   # web build or the browser is missing). Not in the sanitizer build: its page is the same.
   if(NOT TESSERIX_SANITIZE)
@@ -37,8 +27,8 @@ if(NOT EMSCRIPTEN)
   return()
 endif()
 
-set(TX_NATIVE_TOOLS "" CACHE PATH "the native build holding tx_gen_charrom, tx_gen_drive_data and tx_render_icon")
-foreach(tool tx_gen_charrom tx_gen_drive_data tx_render_icon)
+set(TX_NATIVE_TOOLS "" CACHE PATH "the native build holding tx_gen_charrom and tx_render_icon")
+foreach(tool tx_gen_charrom tx_render_icon)
   if(NOT EXISTS ${TX_NATIVE_TOOLS}/${tool})
     message(FATAL_ERROR "${TX_NATIVE_TOOLS}/${tool} is missing: build it natively first (make web does)")
   endif()
@@ -81,27 +71,15 @@ target_sources(tx_machine_charset PRIVATE ${TX_CHARROM_OUT})
 add_dependencies(tx_machine_charset tx_charrom_data)
 tx_room_generated(tx_machine_charset machine/charrom-data.inc machine/charset-data.inc)
 
-# The tools without libimagequant and without the picture generators: the default
-# drive comes from the native build, pictures are quantised by the portable quantiser.
-set(TX_DRIVE_DATA ${CMAKE_BINARY_DIR}/generated/web/drive-data.inc)
-add_custom_command(
-  OUTPUT ${TX_DRIVE_DATA}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/generated/web
-  COMMAND ${TX_NATIVE_TOOLS}/tx_gen_drive_data ${TX_DRIVE_DATA}
-  DEPENDS ${TX_NATIVE_TOOLS}/tx_gen_drive_data
-  COMMENT "Taking in the default drive"
-  VERBATIM)
 # The tools' files the web build takes, by name: the page decodes pictures in the
-# browser, so the file decoders and encoders, libimagequant's quantiser, the default
-# drive's contents and pictures, and the importer's command line are the native build's
-# alone, and so is any file not named here.
-set(TX_WEB_TOOLS colour-error default-drive default-intros folder-files icon-raster import photo-quantise quantise-steps
-                 resample)
+# browser, so the file decoders and encoders and the importer's command line are the
+# native build's alone, and so is any file not named here. The default drive's contents
+# and its generators are the desktop's, so the page draws the same drive.
+set(TX_WEB_TOOLS colour-error default-content default-drive default-intros folder-files icon-raster import
+                 photo-quantise quantise-steps resample gen/balloons gen/canvas gen/fractal gen/harbour gen/landscape
+                 gen/map gen/mosaic gen/raytrace gen/screens)
 list(TRANSFORM TX_WEB_TOOLS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tools/\\1.cpp")
-add_library(tx_tools STATIC ${TX_WEB_TOOLS} ${TX_DRIVE_DATA}
-            ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
-            ${CMAKE_SOURCE_DIR}/host/web/quantise-web.cpp
-            ${CMAKE_SOURCE_DIR}/host/web/default-files.cpp)
+add_library(tx_tools STATIC ${TX_WEB_TOOLS})
 target_include_directories(tx_tools PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(tx_tools SYSTEM PUBLIC ${TX_WEB_STB})
 target_link_libraries(tx_tools PUBLIC tx_machine_charset tx_pictures_formats tx_backup_formats)
@@ -124,14 +102,12 @@ file(WRITE ${CMAKE_BINARY_DIR}/tesserix-node "#!/bin/sh\nexec node \"$(dirname \
 file(CHMOD ${CMAKE_BINARY_DIR}/tesserix-node PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
      WORLD_READ WORLD_EXECUTE)
 
-# The page: host/web/ holds it beside the web build's own tools pieces (tx_tools above).
+# The page: every source in host/web/.
 file(GLOB TX_WEB_PAGE CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/web/*.cpp)
-list(REMOVE_ITEM TX_WEB_PAGE ${CMAKE_SOURCE_DIR}/host/web/portable-quantise.cpp
-     ${CMAKE_SOURCE_DIR}/host/web/quantise-web.cpp ${CMAKE_SOURCE_DIR}/host/web/default-files.cpp)
 if(TX_WEB_PAGE)
   add_executable(tesserix ${TX_WEB_PAGE} ${CMAKE_SOURCE_DIR}/host/web/main/page-main.cpp)
   target_link_libraries(tesserix PRIVATE tx_host_runner tx_tools)
-  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 "-sASYNCIFY_IMPORTS=['tx_web_sleep']"
+  target_link_options(tesserix PRIVATE ${TX_WEB_MEMORY} -sENVIRONMENT=web -sASYNCIFY=1 -sASYNCIFY_STACK_SIZE=262144 "-sASYNCIFY_IMPORTS=['tx_web_sleep','tx_web_drawing_drive']"
                       -lidbfs.js -sFORCE_FILESYSTEM=1 -sINVOKE_RUN=0 -sEXIT_RUNTIME=1
                       "-sEXPORTED_RUNTIME_METHODS=['FS','callMain','HEAPU8','HEAPF32','UTF8ToString','stringToUTF8','lengthBytesUTF8']"
                       "-sEXPORTED_FUNCTIONS=['_main','_malloc','_free','_tx_web_import','_tx_web_screen_text','_tx_web_idle_polls','_tx_web_type_text','_tx_web_touch','_tx_web_key']")

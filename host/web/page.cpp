@@ -41,6 +41,20 @@ std::optional<std::string> readFile(const fs::path& file) {
   return ss.str();
 }
 
+// Drawing the default drive takes seconds on a slow phone: the page says so, and has
+// shown it, before the drawing holds the page's thread.
+EM_JS(int, tx_web_drawing_drive, (), {
+  return Asyncify.handleSleep(function(wakeUp) {
+    if (Module.txDrawing) Module.txDrawing(true);
+    var done = false;
+    function go() {
+      if (!done) done = true, wakeUp(0);
+    }
+    requestAnimationFrame(function() { setTimeout(go, 0); });
+    setTimeout(go, 250);  // a hidden tab has no frames
+  });
+});
+
 void tellPage(int code, const std::string& why) {
   EM_ASM({ if (Module.txStopped) Module.txStopped($0, UTF8ToString($1)); }, code, why.c_str());
 }
@@ -76,9 +90,11 @@ int runPage(std::span<const std::string> args) {
     // The stored drive is filled on the first visit, and a fill cut short (the page
     // closed, the storage full) is completed by the next.
     if (!fs::exists(d.folder, ec) || (d.folder == kStoredDriveA && !tools::defaultDriveFilled(d.folder))) {
+      tx_web_drawing_drive();
       try {
         const tools::DriveReport r = tools::makeDefaultDrive(
             d.folder, o.language == host::Language::English ? tools::DriveLanguage::kEnglish : tools::DriveLanguage::kJapanese);
+        EM_ASM({ if (Module.txDrawing) Module.txDrawing(false); });
         if (!r.ok()) {
           tellPage(2, "cannot make drive A: " + r.failures.front());
           return 2;

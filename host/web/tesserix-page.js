@@ -363,6 +363,7 @@
 
   // ---- sound: Web Audio may start only after the player's first click or key ----
   let audio = null, gain = null, audioAt = 0;
+  let drawing = null, driveDrawnMs = null;  // drive A's drawing: under way, and how long it took
   let soundsQueued = 0;  // samples (one in 16) of sound, not silence, handed to Web Audio
   const QUIET_REST_S = 0.5;
   let quietFor = 0;  // seconds of silence in a row
@@ -603,6 +604,18 @@
       src.start(audioAt);
       audioAt += count / rate;
     },
+    // Drive A is being drawn (true: its pictures take seconds on a slow phone), or is drawn.
+    txDrawing(on) {
+      if (on) {
+        drawing = { since: performance.now(), before: statusLine.textContent };
+        say('Drawing the pictures of drive A…');
+      } else if (drawing) {
+        driveDrawnMs = Math.round(performance.now() - drawing.since);
+        console.info('tesserix: drive A drawn in ' + driveDrawnMs + ' ms');
+        say(drawing.before);
+        drawing = null;
+      }
+    },
     txLockChanged(locked) {
       say(locked ? 'The mouse is held by the game: Esc lets it go.' : '');
     },
@@ -758,6 +771,7 @@
     soundsQueued: () => soundsQueued,
     idlePolls: () => (running ? Module._tx_web_idle_polls() : -1),
     lastPuzzle: () => lastPuzzle,
+    driveDrawnMs: () => driveDrawnMs,
     // Resolves once this build's files are kept for offline use (false: they are not).
     offlineReady: async () => {
       const reg = worker && (await worker);

@@ -13,6 +13,7 @@
 #include "pictures/formats/palette.h"
 #include "pictures/formats/puzzle-file.h"
 #include "pictures/formats/screen-files.h"
+#include "puzzle/board.h"
 #include "temp-dir.h"
 #include "tools/default-drive.h"
 
@@ -75,18 +76,21 @@ TEST_F(DefaultDrive, PuzzlesHaveSignaturePaddedPalettesAndPanelsThatDiffer) {
     auto data = game::decodePuzzleRecords(f);
     ASSERT_TRUE(data);
     pictures.insert(f);
-    // At the finest division (24 x 24 panels of 15 pixels) no two panels look the same,
-    // so every panel has a home the player can find.
+    // In every division the game offers no two panels look the same, so every panel has
+    // a home the player can find.
     std::vector<uint8_t> idx = game::indicesFromPlanes(data->picture);
-    std::set<std::vector<uint8_t>> panels;
-    for (int py = 0; py < 24; ++py)
-      for (int px = 0; px < 24; ++px) {
-        std::vector<uint8_t> panel;
-        for (int y = 0; y < 15; ++y)
-          for (int x = 0; x < 15; ++x) panel.push_back(idx[size_t((py * 15 + y) * 360 + px * 15 + x)]);
-        panels.insert(panel);
-      }
-    EXPECT_EQ(panels.size(), 576u) << name << ": panels alike";
+    for (int n : game::kGridSizes) {
+      const int step = 360 / n;
+      std::set<std::vector<uint8_t>> panels;
+      for (int py = 0; py < n; ++py)
+        for (int px = 0; px < n; ++px) {
+          std::vector<uint8_t> panel;
+          for (int y = 0; y < step; ++y)
+            for (int x = 0; x < step; ++x) panel.push_back(idx[size_t((py * step + y) * 360 + px * step + x)]);
+          panels.insert(panel);
+        }
+      EXPECT_EQ(panels.size(), size_t(n * n)) << name << ": panels alike at " << n << " x " << n;
+    }
     // The picture uses most of its palette.
     std::set<uint8_t> used(idx.begin(), idx.end());
     EXPECT_GE(used.size(), 12u) << name;

@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "tools/colour-error.h"
-#include "tools/gen/pictures.h"
-#include "tools/image-file.h"
 #include "tools/quantise.h"
 
 namespace tx::tools {
@@ -27,7 +25,7 @@ TEST(Quantise, ColoursOnTheHardwareGridComeOutExactlyInEveryDither) {
   for (Dither d : {Dither::kFloydSteinberg, Dither::kOrdered, Dither::kNone}) {
     RgbImage img = bars(colours);
     Quantised q;
-    ASSERT_TRUE(quantise(img, d, q));
+    ASSERT_TRUE(quantisePhoto(img, d, q));
     ASSERT_EQ(q.index.size(), size_t(64 * 32));
     EXPECT_LT(meanDeltaE(img, q), 0.01) << int(d);
   }
@@ -43,7 +41,7 @@ TEST(Quantise, PaletteHasFourBitComponentsDarkestFirst) {
     }
   for (Dither d : {Dither::kFloydSteinberg, Dither::kOrdered, Dither::kNone}) {
     Quantised q;
-    ASSERT_TRUE(quantise(img, d, q));
+    ASSERT_TRUE(quantisePhoto(img, d, q));
     for (int i = 0; i < 16; ++i) {
       const auto& e = q.palette.entry[size_t(i)];
       EXPECT_LE(std::max({e.red, e.green, e.blue}), 15) << i;
@@ -68,7 +66,7 @@ TEST(Quantise, DeltaEOfKnownColours) {
 TEST(Quantise, EmptyPictureIsRefused) {
   Quantised q;
   std::string why;
-  EXPECT_FALSE(quantise(RgbImage{}, Dither::kNone, q, &why));
+  EXPECT_FALSE(quantisePhoto(RgbImage{}, Dither::kNone, q, &why));
   EXPECT_FALSE(why.empty());
 }
 
@@ -87,28 +85,6 @@ TEST(ColourError, Ciede2000MatchesPublishedPairs) {
     EXPECT_NEAR(deltaE2000(c.a, c.b), c.want, 5e-5) << c.want;
     EXPECT_NEAR(deltaE2000(c.b, c.a), c.want, 5e-5) << c.want;
   }
-}
-
-TEST(PhotoQuantise, LessColourErrorThanLibimagequantOnPhotos) {
-  // Scenes with a camera's noise, resampled as the importer does.
-  auto photo = [](RgbImage scene, uint32_t seed) {
-    for (uint8_t& v : scene.rgb) {
-      seed = seed * 1664525u + 1013904223u;
-      v = uint8_t(std::clamp(int(v) + int(seed >> 28) - 8, 0, 255));
-    }
-    return resampleRegion(scene, 0, 0, scene.height, scene.height, 360, 360);
-  };
-  const RgbImage photos[] = {photo(gen::harbourAtNight(480, 360), 1), photo(gen::balloons(480, 360), 2)};
-  for (const RgbImage& p : photos)
-    for (Dither d : {Dither::kFloydSteinberg, Dither::kNone, Dither::kOrdered}) {
-      Quantised mine, lib;
-      ASSERT_TRUE(quantisePhoto(p, d, mine));
-      ASSERT_TRUE(quantise(p, d, lib));
-      EXPECT_LE(meanDeltaE2000(p, mine), meanDeltaE2000(p, lib)) << int(d);
-      for (uint8_t i : mine.index) ASSERT_LT(i, 16);
-      for (size_t k = 1; k < 16; ++k)
-        EXPECT_LE(brightness(mine.palette.entry[k - 1]), brightness(mine.palette.entry[k]));
-    }
 }
 
 }  // namespace

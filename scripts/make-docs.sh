@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Remakes the README's pictures with the headless runner: the game's hint view of each
-# default puzzle, a photo-like picture brought in with tesserix-import, and the start
+# default puzzle, a game in play, a photo-like picture brought in with tesserix-import, and the start
 # menu in English.
 # Usage: scripts/make-docs.sh [BUILD_DIR]
 set -euo pipefail
@@ -32,6 +32,19 @@ for f in $(cd "$work/A" && ls *.GR4 | sort); do
   shoot "$i" "$top/docs/puzzle-${f%.GR4}.png"
   i=$((i + 1))
 done
+
+# A 9 x 9 game of HARBOUR (the second of the list) in play: a few panels moved, one taken.
+{
+  echo "wait 3000"
+  echo "key RETURN DOWN RETURN RETURN RETURN RETURN"
+  echo "wait 500"
+  echo "key RETURN RIGHT RETURN UP RETURN DOWN RETURN RIGHT RETURN LEFT RETURN"
+  echo "key RETURN RIGHT"
+  echo "wait 200"
+  echo "screenshot $top/docs/play.png"
+} >"$work/play.script"
+"$bin/tesserix" --headless --mouse none --drive A="$work/A" --clock "2026-12-23 10:00:00" \
+  --run TESSERIX --script "$work/play.script" >/dev/null
 
 # A photo-like test picture (sky, sun, hills, noise), written as a BMP by a few lines of
 # Python, then imported and shown the same way.

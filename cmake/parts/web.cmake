@@ -80,6 +80,8 @@ set(TX_WEB_TOOLS colour-error default-content default-drive default-intros folde
                  gen/map gen/mosaic gen/raytrace gen/screens)
 list(TRANSFORM TX_WEB_TOOLS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tools/\\1.cpp")
 add_library(tx_tools STATIC ${TX_WEB_TOOLS})
+# As natively (cmake/parts/tools.cmake): the drive drawn the same in both builds.
+target_compile_options(tx_tools PRIVATE -ffp-contract=off)
 target_include_directories(tx_tools PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
 target_include_directories(tx_tools SYSTEM PUBLIC ${TX_WEB_STB})
 target_link_libraries(tx_tools PUBLIC tx_machine_charset tx_pictures_formats tx_backup_formats)

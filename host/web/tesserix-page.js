@@ -605,15 +605,21 @@
       audioAt += count / rate;
     },
     // Drive A is being drawn (true: its pictures take seconds on a slow phone), or is drawn.
+    // Said in the status line and where the screen will be, which is black till then.
     txDrawing(on) {
       if (on) {
         drawing = { since: performance.now(), before: statusLine.textContent };
         say('Drawing the pictures of drive A…');
+        message.textContent = statusLine.textContent;
+        message.classList.add('note');
+        message.setAttribute('aria-hidden', 'true');  // the status line says it already
+        message.hidden = false;
       } else if (drawing) {
         driveDrawnMs = Math.round(performance.now() - drawing.since);
         console.info('tesserix: drive A drawn in ' + driveDrawnMs + ' ms');
         say(drawing.before);
         drawing = null;
+        endNote();
       }
     },
     txLockChanged(locked) {
@@ -645,6 +651,7 @@
     },
     txStopped(code, why) {
       running = false;
+      endNote();
       stopped = { code, why };
       syncDrive();
       say(why ? 'The machine stopped: ' + why : 'The machine is switched off. Reload the page to start it again.', !!why);
@@ -658,8 +665,17 @@
 
   // ---- what stops the page, said where the screen would be ----
   const message = document.getElementById('message');
+  // The note over the screen while drive A is drawn, gone.
+  function endNote() {
+    if (!message.classList.contains('note')) return;
+    message.hidden = true;
+    message.classList.remove('note');
+    message.removeAttribute('aria-hidden');
+    message.textContent = '';
+  }
   function fail(what, todo) {
     if (document.body.dataset.state === 'failed') return;
+    endNote();
     running = false;
     document.body.dataset.state = 'failed';
     message.textContent = '';

@@ -151,6 +151,7 @@ try {
   // ---- 2: a player's session on the stored drive ----
   page = await openPage(site + 'index.html');
   check(await waitText(page, '新規ゲームの開始', 2), 'the page boots to the start menu');
+  check((await page.evaluate(() => window.tesserix.driveDrawnMs())) !== null, 'the first visit draws drive A');
   // The training game, solved with keys (three moves from home).
   await keys(page, 'ArrowDown', 'Enter');
   check(await waitText(page, 'ARE YOU SURE ?', 2), 'the training game asks for confirmation');
@@ -215,6 +216,7 @@ try {
   // Reloaded, the page finds the backup and loads it.
   await page.reload();
   check(await waitText(page, '新規ゲームの開始', 2), 'the reloaded page boots to the start menu');
+  check((await page.evaluate(() => window.tesserix.driveDrawnMs())) === null, 'the reloaded page keeps drive A as it was');
   await keys(page, 'F2', 'Enter');
   check(await waitText(page, 'バックアップをロードします。', 14), 'the reloaded page finds the backup');
   await keys(page, 'Enter');

@@ -15,6 +15,7 @@
 #if TX_BENCH_X11
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/XShm.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <X11/keysym.h>
@@ -22,6 +23,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/shm.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -125,6 +127,38 @@ double idlePercent(pid_t pid, double seconds) {
   return 100.0 * (cpuSeconds(pid) - c0) / secondsSince(t0);
 }
 
+// The values each pixel of a picture took, up to two; a pixel that took three takes any.
+class PixelsSeen {
+ public:
+  bool empty() const { return count_.empty(); }
+  void add(const std::vector<uint32_t>& px) {
+    if (count_.empty()) {
+      first_ = px;
+      second_.assign(px.size(), 0);
+      count_.assign(px.size(), 1);
+      return;
+    }
+    for (size_t i = 0; i < px.size() && i < count_.size(); ++i) {
+      if (count_[i] == 1 && px[i] != first_[i]) {
+        second_[i] = px[i];
+        count_[i] = 2;
+      } else if (count_[i] == 2 && px[i] != first_[i] && px[i] != second_[i]) {
+        count_[i] = 3;
+      }
+    }
+  }
+  bool anyNew(const std::vector<uint32_t>& px) const {
+    for (size_t i = 0; i < px.size() && i < count_.size(); ++i)
+      if ((count_[i] == 1 && px[i] != first_[i]) || (count_[i] == 2 && px[i] != first_[i] && px[i] != second_[i]))
+        return true;
+    return false;
+  }
+
+ private:
+  std::vector<uint32_t> first_, second_;
+  std::vector<uint8_t> count_;
+};
+
 class XSession {
  public:
   // Starts Xvfb on a free display; ok() tells whether it came up.
@@ -149,6 +183,7 @@ class XSession {
     }
   }
   ~XSession() {
+    dropShm();
     if (dpy_) XCloseDisplay(dpy_);
   }
   bool ok() const { return dpy_ != nullptr; }
@@ -165,10 +200,19 @@ class XSession {
     return 0;
   }
 
-  // Milliseconds from each XTest input to the first damage that changes the window's
-  // glyphs, over `trials` inputs: press(i) makes the i-th (a key press, a click) and
-  // returns what lets it go again. A trial that shows no change within 2 s is left out.
-  std::vector<double> latencies(Window w, int trials, const std::function<std::function<void()>(int)>& press) {
+  // Milliseconds from each XTest input to the first damage after which a pixel of the
+  // window's glyphs shows what it never showed while the window was left alone in the
+  // same state, over `trials` inputs; the inputs cycle through `states` states (a
+  // highlight down and up again, a panel taken and put down), the i-th leaving state
+  // i % states. Before each, prepare(i) sets it up (the pointer put in place), the window
+  // is given 0.3 s to finish what the last input began, and then watched, 2 s the first
+  // time in each state (a whole cycle of blinking text, 1.7 s) and 0.3 s later: what it
+  // shows meanwhile (a blinking cursor or mode line, the marching box's steps in MOVE
+  // mode) is not the input's doing. Only then does the clock start and press(i) make the
+  // i-th input (a key press, a click), returning what lets it go again. A trial that
+  // shows no change within 2 s is left out.
+  std::vector<double> latencies(Window w, int trials, int states, const std::function<void(int)>& prepare,
+                                const std::function<std::function<void()>(int)>& press) {
     XWindowAttributes at{};
     if (!XGetWindowAttributes(dpy_, w, &at)) return {};
     int rx = 0, ry = 0;
@@ -177,24 +221,38 @@ class XSession {
     XSetInputFocus(dpy_, w, RevertToParent, CurrentTime);
     Damage damage = XDamageCreate(dpy_, DefaultRootWindow(dpy_), XDamageReportRawRectangles);
     XSync(dpy_, False);
+    auto onWindow = [&](const XEvent& e) {
+      if (e.type != damageBase_ + XDamageNotify) return false;
+      const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
+      return d.area.x < rx + at.width && d.area.x + d.area.width > rx && d.area.y < ry + at.height &&
+             d.area.y + d.area.height > ry;
+    };
+    auto shown = [&] { return glyphs(w, at.width, at.height); };
+    std::vector<PixelsSeen> alone(size_t(std::max(1, states)));
     std::vector<double> samples;
     for (int i = 0; i < trials; ++i) {
-      settle(0.4);
-      auto before = glyphs(w, at.width, at.height);
+      if (prepare) prepare(i);
+      XFlush(dpy_);
+      auto t = Clock::now();
+      XEvent e;
+      while (nextEvent(e, t, 0.3)) {
+      }
+      PixelsSeen& seen = alone[size_t(i) % alone.size()];
+      const double watch = seen.empty() ? 2.0 : 0.3;
+      seen.add(shown());
+      t = Clock::now();
+      while (nextEvent(e, t, watch))
+        if (onWindow(e)) seen.add(shown());
       drain();
+      seen.add(shown());
       auto t0 = Clock::now();
       auto release = press(i);
       XFlush(dpy_);
       std::optional<double> ms;
-      while (!ms && secondsSince(t0) < 2.0) {
-        XEvent e;
-        if (!nextEvent(e, t0, 2.0)) break;
-        if (e.type != damageBase_ + XDamageNotify) continue;
+      while (!ms && nextEvent(e, t0, 2.0)) {
+        if (!onWindow(e)) continue;
         double at_ms = secondsSince(t0) * 1000;
-        const auto& d = reinterpret_cast<const XDamageNotifyEvent&>(e);
-        bool overlaps = d.area.x < rx + at.width && d.area.x + d.area.width > rx && d.area.y < ry + at.height &&
-                        d.area.y + d.area.height > ry;
-        if (overlaps && glyphs(w, at.width, at.height) != before) ms = at_ms;
+        if (seen.anyNew(shown())) ms = at_ms;
       }
       release();
       XFlush(dpy_);
@@ -211,7 +269,7 @@ class XSession {
     XWindowAttributes at{};
     if (!XGetWindowAttributes(dpy_, w, &at)) return {};
     XWarpPointer(dpy_, None, w, 0, 0, 0, 0, at.width / 2, at.height / 2);
-    return latencies(w, trials, [&](int i) -> std::function<void()> {
+    return latencies(w, trials, int(keys.size()), nullptr, [&](int i) -> std::function<void()> {
       KeyCode code = XKeysymToKeycode(dpy_, keys[size_t(i) % keys.size()]);
       XTestFakeKeyEvent(dpy_, code, True, 0);
       return [this, code] { XTestFakeKeyEvent(dpy_, code, False, 0); };
@@ -219,19 +277,17 @@ class XSession {
   }
 
   // Clicks at a point of the window cycling through `buttons` (the pointer is put there
-  // first and given time to arrive).
+  // first).
   std::vector<double> clickLatencies(Window w, int x, int y, const std::vector<unsigned>& buttons, int trials) {
-    return latencies(w, trials, [&](int i) -> std::function<void()> {
-      const unsigned button = buttons[size_t(i) % buttons.size()];
-      XWarpPointer(dpy_, None, w, 0, 0, 0, 0, x, y);
-      XFlush(dpy_);
-      settle(0.3);
-      drain();
-      // A quick click: the window holds the button for the program as long as it needs.
-      XTestFakeButtonEvent(dpy_, button, True, 0);
-      XTestFakeButtonEvent(dpy_, button, False, 0);
-      return [] {};
-    });
+    return latencies(
+        w, trials, int(buttons.size()), [&](int) { XWarpPointer(dpy_, None, w, 0, 0, 0, 0, x, y); },
+        [&](int i) -> std::function<void()> {
+          const unsigned button = buttons[size_t(i) % buttons.size()];
+          // A quick click: the window holds the button for the program as long as it needs.
+          XTestFakeButtonEvent(dpy_, button, True, 0);
+          XTestFakeButtonEvent(dpy_, button, False, 0);
+          return [] {};
+        });
   }
 
  private:
@@ -268,31 +324,78 @@ class XSession {
       XNextEvent(dpy_, &e);
     }
   }
-  void settle(double seconds) {
-    auto t0 = Clock::now();
-    XEvent e;
-    while (nextEvent(e, t0, seconds)) {
-    }
-  }
   // The window's pixels on the glyph rows of each text line (a line is a 25th of the
   // height; its last three 16ths hold the cursor), so a cursor blinking is not a change.
   std::vector<uint32_t> glyphs(Window w, int width, int height) {
     std::vector<uint32_t> px;
-    XImage* img = XGetImage(dpy_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+    XImage* img = grab(w, width, height);
     if (!img) return px;
-    int cell = std::max(1, height / 25);
+    const int cell = std::max(1, height / 25);
+    const uint32_t mask = img->depth >= 32 ? ~0u : (1u << img->depth) - 1;
+    px.reserve(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
       if (y % cell >= cell * 13 / 16) continue;
-      for (int x = 0; x < width; ++x) px.push_back(uint32_t(XGetPixel(img, x, y)));
+      if (img->bits_per_pixel == 32) {
+        const auto* row = reinterpret_cast<const uint32_t*>(img->data + size_t(y) * size_t(img->bytes_per_line));
+        for (int x = 0; x < width; ++x) px.push_back(row[x] & mask);
+      } else {
+        for (int x = 0; x < width; ++x) px.push_back(uint32_t(XGetPixel(img, x, y)));
+      }
     }
-    XDestroyImage(img);
+    if (img != shm_) XDestroyImage(img);
     return px;
+  }
+  // The window's picture, through shared memory where the server offers it: a tenth of
+  // the time of a plain GetImage (0.3 ms against 4 ms for 1280 x 800), so each damage is
+  // looked at as it comes, not after the last one's picture has been read.
+  XImage* grab(Window w, int width, int height) {
+    if (shm_ && (shm_->width != width || shm_->height != height)) dropShm();
+    if (!shm_ && !shmRefused_) makeShm(width, height);
+    if (shm_ && XShmGetImage(dpy_, w, shm_, 0, 0, AllPlanes)) return shm_;
+    return XGetImage(dpy_, w, 0, 0, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+  }
+  void makeShm(int width, int height) {
+    shmRefused_ = !XShmQueryExtension(dpy_);
+    if (shmRefused_) return;
+    const int screen = DefaultScreen(dpy_);
+    shm_ = XShmCreateImage(dpy_, DefaultVisual(dpy_, screen), unsigned(DefaultDepth(dpy_, screen)), ZPixmap, nullptr,
+                           &shmInfo_, unsigned(width), unsigned(height));
+    if (!shm_) {
+      shmRefused_ = true;
+      return;
+    }
+    shmInfo_.shmid = shmget(IPC_PRIVATE, size_t(shm_->bytes_per_line) * size_t(shm_->height), IPC_CREAT | 0600);
+    void* at = shmInfo_.shmid < 0 ? reinterpret_cast<void*>(-1) : shmat(shmInfo_.shmid, nullptr, 0);
+    if (at == reinterpret_cast<void*>(-1)) {
+      if (shmInfo_.shmid >= 0) shmctl(shmInfo_.shmid, IPC_RMID, nullptr);
+      XDestroyImage(shm_);
+      shm_ = nullptr;
+      shmRefused_ = true;
+      return;
+    }
+    shmInfo_.shmaddr = shm_->data = static_cast<char*>(at);
+    shmInfo_.readOnly = False;
+    XShmAttach(dpy_, &shmInfo_);
+    XSync(dpy_, False);
+    shmctl(shmInfo_.shmid, IPC_RMID, nullptr);  // gone once both sides let go
+  }
+  void dropShm() {
+    if (!shm_) return;
+    XShmDetach(dpy_, &shmInfo_);
+    XSync(dpy_, False);
+    shmdt(shmInfo_.shmaddr);
+    shm_->data = nullptr;
+    XDestroyImage(shm_);
+    shm_ = nullptr;
   }
 
   std::string name_;
   std::unique_ptr<Child> server_;
   Display* dpy_ = nullptr;
   int damageBase_ = 0;
+  XImage* shm_ = nullptr;
+  XShmSegmentInfo shmInfo_{};
+  bool shmRefused_ = false;
 };
 
 fs::path selfDir() { return fs::read_symlink("/proc/self/exe").parent_path(); }

@@ -54,6 +54,7 @@ need bench? mate-backgrounds     test -d /usr/share/backgrounds/mate/nature
 need bench? xvfb                 has Xvfb
 need bench? dosbox               has dosbox
 need bench? libx11-dev           pc x11
+need bench? libxext-dev          pc xext
 need bench? libxtst-dev          pc xtst
 need bench? libxdamage-dev       pc xdamage
 need fuzz  clang                 has clang

@@ -28,6 +28,8 @@ class ButtonHold {
   void reset();
 
   bool down() const { return shown_; }
+  // A change given by the host still waits to be shown.
+  bool waiting() const { return !queued_.empty(); }
 
  private:
   struct Change {

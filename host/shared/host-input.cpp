@@ -50,12 +50,16 @@ void HeldInput::keyUp(machine::Keyboard& kb, uint8_t scan, bool heldElsewhere) {
 
 void HeldInput::button(bool left, bool down, uint64_t nowUs) { (left ? left_ : right_).change(down, nowUs); }
 
-void HeldInput::feedButtons(machine::Machine& m, bool ready) {
+bool HeldInput::feedButtons(machine::Machine& m, bool ready) {
   const uint64_t now = m.clock.now();
+  bool changed = false;
   for (auto [hold, fed] : {std::pair{&left_, &m.mouseFeed.left}, std::pair{&right_, &m.mouseFeed.right}}) {
     const bool before = hold->down();
-    if (hold->update(now, ready) != before) *fed = hold->down();
+    if (hold->update(now, ready) == before) continue;
+    *fed = hold->down();
+    changed = true;
   }
+  return changed;
 }
 
 void HeldInput::releaseButtons(machine::Machine* m) {

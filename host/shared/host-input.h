@@ -45,8 +45,11 @@ class HeldInput {
   void button(bool left, bool down, uint64_t nowUs);
   bool anyButtonDown() const { return left_.down() || right_.down(); }
   // Hands the held buttons to the mouse device as their holds allow; `ready` when the
-  // driver's pointer is where the host pointer is.
-  void feedButtons(machine::Machine& m, bool ready);
+  // driver's pointer is where the host pointer is. Whether it changed what the device
+  // sees.
+  bool feedButtons(machine::Machine& m, bool ready);
+  // A change of a host button still waits for its hold.
+  bool buttonsWaiting() const { return left_.waiting() || right_.waiting(); }
 
   // The buttons up at once (a capture ended); the device's too, given a machine.
   void releaseButtons(machine::Machine* m);

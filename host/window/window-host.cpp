@@ -36,6 +36,9 @@ constexpr uint64_t kPumpEveryUs = 4'000;
 // How far ahead of host time a program may run on after input woke it from a sleep
 // (more than the lead it sleeps at, plus one idle poll).
 constexpr uint64_t kWakeAheadUs = 64'000;
+// How far ahead of host time a program may run on while a click is on its way to it
+// (ClickWatch): the lead it sleeps at, a button's hold, a serial packet and two passes.
+constexpr uint64_t kClickAheadUs = 150'000;
 
 // SIGTERM and SIGINT ask the machine to power off as a close does, at the next poll;
 // one that is not done within this long (a program that stopped polling, a window
@@ -261,6 +264,12 @@ void WindowHost::takeInput(bool idle) {
   const bool steering = seamless() && mouseAttached();
   if (steering) pointer_.steer(*m_);
   if (mouseAttached()) feedButtons();
+  if (clicks_.poll(idle, input_.buttonsWaiting(), m_->mouseFeed, m_->clock.now())) {
+    // What the program drew in answer is looked at now, however little machine time
+    // passed.
+    checkedMachineUs_ = 0;
+    presentIfDue(false, true);
+  }
   showHostCursor(!steering || pointer_.held(m_->clock.now()));
   pace(idle, input);
 }
@@ -282,9 +291,11 @@ void WindowHost::pace(bool idle, bool inputTaken) {
       responding_ = true;
       return;
     }
+    if (clicks_.following() && ahead <= kClickAheadUs) return;
     if (responding_ && idle) {
-      responding_ = false;
-      checkedMachineUs_ = 0;  // looked at now, however little machine time passed
+      checkedMachineUs_ = 0;
+      presentIfDue(false, keyAnswer_);
+      responding_ = keyAnswer_ = false;
       continue;
     }
     const bool quiet = m.beeper.busyUntil() <= nowUs;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/click-watch.h"
 #include "host/shared/host-input.h"
 #include "host/shared/host-pace.h"
 #include "host/shared/options.h"
@@ -109,7 +110,9 @@ class WindowHost : public machine::HostLink {
   // Hands the held host buttons to the mouse device as their holds allow.
   void feedButtons();
   void releaseInputs();
-  void presentIfDue(bool force);
+  // Shows a changed frame once the display may take one; `answer`: at once, as it
+  // answers a key or a click.
+  void presentIfDue(bool force, bool answer = false);
   // Composes what changed and puts those lines into the texture; whether any did.
   bool uploadChanges();
   // Shows the texture: all of it, or the lines changed since it was last shown.
@@ -144,6 +147,8 @@ class WindowHost : public machine::HostLink {
   uint64_t presentAllowedUs_ = 0;   // host time the next frame may be shown
   bool waitsOnInput_ = false;
   bool responding_ = false;  // input came; the program has not polled idle since
+  bool keyAnswer_ = false;   // and the input was a key
+  ClickWatch clicks_;
   bool softwareRenderer_ = false;
   std::vector<machine::LineBand> shownBands_;  // in the texture, not yet drawn
 

@@ -90,6 +90,7 @@ void WindowHost::onKey(const SDL_KeyboardEvent& e) {
   const SDL_Scancode sc = e.keysym.scancode;
   const Uint16 mod = e.keysym.mod;
   if (down && onHotkey(e)) return;
+  if (down) keyAnswer_ = true;
   const auto mapped = mappedKey(sc);
   const auto key = mapped ? mapped : pc98KeyFor(sc);
   if (!key) return;
@@ -177,7 +178,7 @@ void WindowHost::onButton(const SDL_MouseButtonEvent& e) {
 
 void WindowHost::feedButtons() {
   // Seamless, a click happens where the host pointer is, once the driver's is there too.
-  input_.feedButtons(*m_, !seamless() || pointer_.settled());
+  if (input_.feedButtons(*m_, !seamless() || pointer_.settled())) clicks_.fed(m_->clock.now());
 }
 
 void WindowHost::onWindow(const SDL_WindowEvent& e) {

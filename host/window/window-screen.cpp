@@ -16,7 +16,7 @@ constexpr uint64_t kNoteUs = 4'000'000;
 
 }  // namespace
 
-void WindowHost::presentIfDue(bool force) {
+void WindowHost::presentIfDue(bool force, bool answer) {
   expireNote();
   // Looked at again once the program has run a little (the compare of what the screen
   // shows is cheap, but a busy loop polls every few microseconds).
@@ -26,9 +26,11 @@ void WindowHost::presentIfDue(bool force) {
     if (uploadChanges()) framePending_ = true;
   }
   // A changed frame goes out as soon as it is composed, but not faster than the display
-  // refreshes.
+  // refreshes, unless it answers a key or a click: the display shows it at its next
+  // refresh rather than one later.
   const uint64_t now = hostUs();
-  if (force || (framePending_ && now >= presentAllowedUs_)) {
+  answer = answer || (responding_ && keyAnswer_) || clicks_.following();
+  if (force || (framePending_ && (now >= presentAllowedUs_ || answer))) {
     redraw(force);
     framePending_ = false;
     presentAllowedUs_ = now + framePeriodUs_;

@@ -14,7 +14,7 @@ BusMouse::BusMouse(Clock& clock, uint64_t ticksPerSecond, MouseFeed& mouse)
 
 BusMouse::~BusMouse() { clock_.cancel(event_); }
 
-uint8_t BusMouse::read(unsigned reg) const {
+uint8_t BusMouse::read(unsigned reg) {
   if (reg == kPortA) return readA();
   if (reg == kPortC) return readC();
   return 0xFF;  // port B reads all ones; the control word cannot be read
@@ -25,7 +25,7 @@ void BusMouse::write(unsigned reg, uint8_t v) {
   if (reg == kControl) writeControl(v);
 }
 
-uint8_t BusMouse::readA() const {
+uint8_t BusMouse::readA() {
   int8_t x = latchX_, y = latchY_;
   if (!(portC_ & kHold)) {
     // Not held: the live counters show through.
@@ -38,6 +38,8 @@ uint8_t BusMouse::readA() const {
   uint8_t buttons = 0x40;  // no middle button: reads released
   if (!mouse_.left) buttons |= 0x80;
   if (!mouse_.right) buttons |= 0x20;
+  mouse_.reportedLeft = mouse_.left;
+  mouse_.reportedRight = mouse_.right;
   return uint8_t(buttons | nibble);
 }
 

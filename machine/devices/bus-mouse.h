@@ -27,10 +27,11 @@ class BusMouse : public Device {
   BusMouse(const BusMouse&) = delete;
   BusMouse& operator=(const BusMouse&) = delete;
 
-  uint8_t read(unsigned reg) const;
+  uint8_t read(unsigned reg);
   void write(unsigned reg, uint8_t v);
 
-  uint8_t readA() const;
+  // Port A shows the buttons as they are: a read reports them.
+  uint8_t readA();
   uint8_t readC() const { return portC_; }
   void writeC(uint8_t v);
   void writeControl(uint8_t v);

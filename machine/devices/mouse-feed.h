@@ -11,6 +11,11 @@ struct MouseFeed {
   int32_t dy = 0;
   bool left = false;
   bool right = false;
+  // The buttons as the mouse last told the machine (the bus interface's port A read, a
+  // serial packet sent whole): while they differ from those held, a change is on its
+  // way, however long the mouse's sampling or its line takes.
+  bool reportedLeft = false;
+  bool reportedRight = false;
 
   void move(int32_t mx, int32_t my) {
     dx += mx;
@@ -24,6 +29,7 @@ struct MouseFeed {
     dy -= outY;
   }
   bool drained() const { return dx == 0 && dy == 0; }
+  bool buttonsReported() const { return reportedLeft == left && reportedRight == right; }
 };
 
 // The mouse the configuration plugs in: into the bus mouse interface, or into the

@@ -39,6 +39,10 @@ void SerialMouse::onTick() {
     sent_ = 0;
   }
   port_.receive(packet_[sent_++]);
+  if (sent_ == 3) {
+    mouse_.reportedLeft = left_;
+    mouse_.reportedRight = right_;
+  }
 }
 
 }  // namespace tx::machine

@@ -38,7 +38,7 @@ class SerialMouse : public Device {
   Clock::EventId event_ = 0;
   std::array<uint8_t, 3> packet_{};
   int sent_ = 3;  // characters of packet_ sent; 3 = none in progress
-  bool left_ = false, right_ = false;  // the buttons as last reported
+  bool left_ = false, right_ = false;  // the buttons of the last packet begun
 };
 
 }  // namespace tx::machine

@@ -127,6 +127,22 @@ TEST(BusMouse, ButtonsReadLowWhenPressed) {
   }
 }
 
+// Port A shows the buttons as they are, so reading it is what reports a change.
+TEST(BusMouse, AReadOfPortAReportsTheButtons) {
+  Machine m(configWith(MouseKind::Bus));
+  m.mouseFeed.left = true;
+  EXPECT_FALSE(m.mouseFeed.buttonsReported());
+  m.io.out(0x7FDD, 0x80);
+  EXPECT_FALSE(m.mouseFeed.buttonsReported());  // the counters held, nothing read yet
+  m.io.in(0x7FD9);
+  EXPECT_TRUE(m.mouseFeed.buttonsReported());
+  m.mouseFeed.left = false;
+  m.mouseFeed.right = true;
+  EXPECT_FALSE(m.mouseFeed.buttonsReported());
+  m.io.in(0x7FD9);
+  EXPECT_TRUE(m.mouseFeed.buttonsReported());
+}
+
 struct IrqCounter {
   explicit IrqCounter(Machine& m, uint8_t vector, bool eoiSlave)
       : hook(m, vector, [this, &m, eoiSlave](Machine&) {

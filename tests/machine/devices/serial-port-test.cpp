@@ -133,6 +133,32 @@ TEST(SerialMouse, PacketsCarryButtonsAndSignedCounts) {
   }
 }
 
+// The buttons are told once the packet that carries them is in whole: one begun before
+// a change does not tell it.
+TEST(SerialMouse, APacketReportsItsButtonsOnceItIsInWhole) {
+  Machine m(serialConfig());
+  setUpPort(m);
+  m.mouseFeed.move(5, 0);
+  std::vector<uint8_t> got;
+  auto until = [&](size_t n) {
+    for (int i = 0; i < 200 && got.size() < n; ++i) {
+      m.spend(1000);
+      if (m.io.in(0x32) & 0x02) got.push_back(m.io.in(0x30));
+    }
+    return got.size() >= n;
+  };
+  ASSERT_TRUE(until(1));  // a motion packet under way
+  m.mouseFeed.left = true;
+  ASSERT_TRUE(until(3));
+  EXPECT_EQ(got[0] & 0x20, 0);  // it ends with the buttons it began with
+  EXPECT_FALSE(m.mouseFeed.buttonsReported());
+  ASSERT_TRUE(until(5));
+  EXPECT_FALSE(m.mouseFeed.buttonsReported());
+  ASSERT_TRUE(until(6));
+  EXPECT_EQ(got[3] & 0x20, 0x20);
+  EXPECT_TRUE(m.mouseFeed.buttonsReported());
+}
+
 TEST(SerialMouse, SendsOneCharacterPerTenBitTimes) {
   Machine m(serialConfig());
   setUpPort(m);

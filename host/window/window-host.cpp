@@ -28,9 +28,11 @@ constexpr uint64_t kSleepAfterUs = 20'000;
 constexpr uint64_t kLongestSleepUs = 30'000;
 // With no tone sounding or to come, no sound can run dry: the host lets the machine run
 // on further and sleeps longer (four idle polls), halving the wake-ups again. What is
-// drawn meanwhile still shows within three frames of its time.
+// drawn meanwhile still shows within three frames of its time. The longest sleep covers
+// that lead and the idle poll that crossed it, so the host wakes once a lead, not a
+// second time for the last millisecond or two.
 constexpr uint64_t kQuietSleepAfterUs = 40'000;
-constexpr uint64_t kQuietLongestSleepUs = 50'000;
+constexpr uint64_t kQuietLongestSleepUs = 60'000;
 // Host events are taken at most this often at the program's polls.
 constexpr uint64_t kPumpEveryUs = 4'000;
 // How far ahead of host time a program may run on after input woke it from a sleep

@@ -2,8 +2,9 @@
 // and then DOSBox (Debian's dosbox), each with SDL's dummy audio, and for each the bench
 // measures
 //   - key press to changed frame: an XTest key press, then the first damage on the screen
-//     that changes the window's picture outside the cursor's scan lines (tesserix: the
-//     start menu's highlight moving, DOSBox: a letter echoed at its prompt), and a click
+//     that shows the window's picture, outside the cursor's scan lines, as it never was
+//     while left alone (tesserix: the start menu's highlight moving, DOSBox: a letter
+//     echoed at its prompt), and a click
 //     to changed frame (tesserix: left and right clicks taking and putting down a panel),
 //     the median, the 90th percentile and the largest of 30 each;
 //   - the CPU the idle window takes (all its threads' run time over wall time): tesserix

@@ -2,15 +2,17 @@
 
 #include <cmath>
 
+#include "tools/exact-maths.h"
+
 namespace tx::tools {
 
 namespace {
 double linear(uint8_t v) {
   double c = v / 255.0;
-  return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+  return c <= 0.04045 ? c / 12.92 : exact::pow((c + 0.055) / 1.055, 2.4);
 }
 
-double f(double t) { return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }
+double f(double t) { return t > 216.0 / 24389.0 ? exact::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }
 
 }  // namespace
 
@@ -43,14 +45,14 @@ double deltaE2000(const Lab& p, const Lab& q) {
   constexpr double kPi = 3.14159265358979323846;
   auto deg = [&](double r) { return r * 180.0 / kPi; };
   auto rad = [&](double d) { return d * kPi / 180.0; };
-  const double c1 = std::hypot(p.a, p.b), c2 = std::hypot(q.a, q.b);
-  const double cMean7 = std::pow((c1 + c2) / 2, 7);
+  const double c1 = exact::hypot(p.a, p.b), c2 = exact::hypot(q.a, q.b);
+  const double cMean7 = exact::pow((c1 + c2) / 2, 7);
   const double g = 0.5 * (1 - std::sqrt(cMean7 / (cMean7 + 6103515625.0)));  // 25^7
   const double a1 = p.a * (1 + g), a2 = q.a * (1 + g);
-  const double c1p = std::hypot(a1, p.b), c2p = std::hypot(a2, q.b);
+  const double c1p = exact::hypot(a1, p.b), c2p = exact::hypot(a2, q.b);
   auto hue = [&](double b, double a) {
     if (a == 0 && b == 0) return 0.0;
-    const double h = deg(std::atan2(b, a));
+    const double h = deg(exact::atan2(b, a));
     return h < 0 ? h + 360 : h;
   };
   const double h1 = hue(p.b, a1), h2 = hue(q.b, a2);
@@ -61,21 +63,21 @@ double deltaE2000(const Lab& p, const Lab& q) {
     if (dh > 180) dh -= 360;
     else if (dh < -180) dh += 360;
   }
-  const double dH = 2 * std::sqrt(c1p * c2p) * std::sin(rad(dh / 2));
+  const double dH = 2 * std::sqrt(c1p * c2p) * exact::sin(rad(dh / 2));
   const double lMean = (p.l + q.l) / 2, cMean = (c1p + c2p) / 2;
   double hMean = h1 + h2;
   if (c1p * c2p != 0) {
     if (std::abs(h1 - h2) <= 180) hMean /= 2;
     else hMean = h1 + h2 < 360 ? (h1 + h2 + 360) / 2 : (h1 + h2 - 360) / 2;
   }
-  const double t = 1 - 0.17 * std::cos(rad(hMean - 30)) + 0.24 * std::cos(rad(2 * hMean)) +
-                   0.32 * std::cos(rad(3 * hMean + 6)) - 0.20 * std::cos(rad(4 * hMean - 63));
-  const double dTheta = 30 * std::exp(-std::pow((hMean - 275) / 25, 2));
-  const double cMeanP7 = std::pow(cMean, 7);
+  const double t = 1 - 0.17 * exact::cos(rad(hMean - 30)) + 0.24 * exact::cos(rad(2 * hMean)) +
+                   0.32 * exact::cos(rad(3 * hMean + 6)) - 0.20 * exact::cos(rad(4 * hMean - 63));
+  const double dTheta = 30 * exact::exp(-exact::pow((hMean - 275) / 25, 2));
+  const double cMeanP7 = exact::pow(cMean, 7);
   const double rc = 2 * std::sqrt(cMeanP7 / (cMeanP7 + 6103515625.0));
   const double l50 = (lMean - 50) * (lMean - 50);
   const double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50), sc = 1 + 0.045 * cMean, sh = 1 + 0.015 * cMean * t;
-  const double rt = -std::sin(rad(2 * dTheta)) * rc;
+  const double rt = -exact::sin(rad(2 * dTheta)) * rc;
   const double x = dL / sl, y = dC / sc, z = dH / sh;
   return std::sqrt(x * x + y * y + z * z + rt * y * z);
 }

@@ -75,7 +75,7 @@ tx_room_generated(tx_machine_charset machine/charrom-data.inc machine/charset-da
 # browser, so the file decoders and encoders and the importer's command line are the
 # native build's alone, and so is any file not named here. The default drive's contents
 # and its generators are the desktop's, so the page draws the same drive.
-set(TX_WEB_TOOLS colour-error default-content default-drive default-intros folder-files icon-raster import
+set(TX_WEB_TOOLS colour-error default-content default-drive default-intros exact-maths folder-files icon-raster import
                  photo-quantise quantise-steps resample gen/balloons gen/canvas gen/fractal gen/harbour gen/landscape
                  gen/map gen/mosaic gen/raytrace gen/screens)
 list(TRANSFORM TX_WEB_TOOLS REPLACE "(.+)" "${CMAKE_SOURCE_DIR}/tools/\\1.cpp")

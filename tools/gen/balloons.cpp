@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -10,7 +11,7 @@ RgbImage balloons(int w, int h) {
   Canvas cv(w, h);
   cv.render(1, [&](float x, float y) {
     if (y < horizon) {
-      Col c = mix(rgb8(60, 120, 210), rgb8(190, 220, 240), std::pow(y / horizon, 1.5f));
+      Col c = mix(rgb8(60, 120, 210), rgb8(190, 220, 240), exact::pow(y / horizon, 1.5f));
       float cl = fbm(x / S * 3, y / S * 7, 5, 3);
       return mix(c, rgb8(250, 250, 250), smoothstep(0.55f, 0.72f, cl));
     }
@@ -21,7 +22,7 @@ RgbImage balloons(int w, int h) {
     int cx = int(std::floor(fx)), cz = int(std::floor(fz));
     const Col crops[] = {rgb8(110, 170, 60), rgb8(200, 190, 80), rgb8(80, 130, 50), rgb8(170, 120, 70), rgb8(140, 180, 90), rgb8(220, 210, 130)};
     Col c = crops[hash2(cx, cz, 9) % 6];
-    float furrow = 0.9f + 0.1f * std::sin((hash2(cx, cz, 4) % 2 ? fx : fz) * 40.0f);
+    float furrow = 0.9f + 0.1f * exact::sin((hash2(cx, cz, 4) % 2 ? fx : fz) * 40.0f);
     c = c * furrow;
     if (fract(fx) < 0.017f * z || fract(fz) < 0.016f * z * z) c = rgb8(60, 90, 40);  // hedges
     return mix(rgb8(170, 190, 210), c, smoothstep(0.0f, 0.25f, depth));
@@ -47,10 +48,10 @@ RgbImage balloons(int w, int h) {
         // An envelope that narrows to a mouth below.
         float halfWidth = dy < 0 ? std::sqrt(std::max(0.0f, 1 - dy * dy / 1.44f)) : std::sqrt(std::max(0.0f, 1 - dy * dy)) * (1 - 0.55f * dy);
         if (std::fabs(dx) > halfWidth || dy > 1.15f) continue;
-        float lon = std::asin(std::clamp(dx / std::max(halfWidth, 1e-3f), -1.0f, 1.0f));
+        float lon = exact::asin(std::clamp(dx / std::max(halfWidth, 1e-3f), -1.0f, 1.0f));
         int gore = int(std::floor((lon / 3.14159f + 0.5f) * float(b.gores)));
         Col c = gore % 2 ? b.a : b.b;
-        float light = 0.65f + 0.45f * std::cos(lon + 0.6f) * (1 - 0.3f * dy);
+        float light = 0.65f + 0.45f * exact::cos(lon + 0.6f) * (1 - 0.3f * dy);
         cv.blend(x, y, c * light, 1);
       }
     float by = cy + r * 1.45f, bw = r * 0.16f;

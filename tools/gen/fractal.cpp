@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -27,7 +28,7 @@ RgbImage fractal(int w, int h) {
     }
     if (n >= maxIter) return rgb8(5, 5, 20);
     // Smooth count, then a slow walk round the colour cycle.
-    double mu = n + 1 - std::log2(std::log2(x2 + y2) * 0.5);
+    double mu = n + 1 - exact::log2(exact::log2(x2 + y2) * 0.5);
     double t = std::fmod(std::sqrt(mu) * 0.9, 1.0) * nStops;
     int k = int(t);
     return mix(stops[k], stops[k + 1], float(t - k));

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -10,7 +11,7 @@ RgbImage harbourAtNight(int w, int h) {
   Canvas cv(w, h);
   // Sky, stars and the moon.
   cv.render(1, [&](float x, float y) {
-    Col c = mix(rgb8(5, 8, 30), rgb8(40, 35, 80), std::pow(clamp01(y / quay), 2.0f));
+    Col c = mix(rgb8(5, 8, 30), rgb8(40, 35, 80), exact::pow(clamp01(y / quay), 2.0f));
     float s = unitHash(int(x), int(y), 5);
     if (s > 0.996f) c = c + Col{0.8f, 0.8f, 0.9f} * ((s - 0.996f) * 250);
     return c;
@@ -19,15 +20,15 @@ RgbImage harbourAtNight(int w, int h) {
   for (int y = 0; y < int(quay); ++y)
     for (int x = 0; x < w; ++x) {
       float d = std::sqrt((x - mx) * (x - mx) + (y - my) * (y - my));
-      cv.add(x, y, rgb8(60, 60, 50) * std::exp(-(d - mr) / (0.08f * H)) * (d > mr ? 1.0f : 0.0f));
+      cv.add(x, y, rgb8(60, 60, 50) * exact::exp(-(d - mr) / (0.08f * H)) * (d > mr ? 1.0f : 0.0f));
     }
   cv.disc(mx, my, mr, rgb8(245, 240, 210));
   for (int i = 0; i < 7; ++i) {
     float a = float(i) * 2.4f, r = mr * (0.2f + 0.1f * float(i % 3));
-    cv.disc(mx + std::cos(a) * mr * 0.55f, my + std::sin(a) * mr * 0.5f, r, rgb8(200, 195, 170), 0.6f);
+    cv.disc(mx + exact::cos(a) * mr * 0.55f, my + exact::sin(a) * mr * 0.5f, r, rgb8(200, 195, 170), 0.6f);
   }
   // The hill the town is built on.
-  auto hill = [&](float x) { return quay - H * (0.26f * std::exp(-std::pow((x / W - 0.3f) * 2.6f, 2.0f)) + 0.04f); };
+  auto hill = [&](float x) { return quay - H * (0.26f * exact::exp(-exact::pow((x / W - 0.3f) * 2.6f, 2.0f)) + 0.04f); };
   for (int x = 0; x < w; ++x)
     for (int y = int(hill(float(x))); y < int(quay); ++y) cv.at(x, y) = rgb8(18, 20, 32) * (0.8f + 0.4f * fbm(x / H * 20, y / H * 20, 3, 8));
   // Houses, back rows first so the nearer ones overlap them.
@@ -67,7 +68,7 @@ RgbImage harbourAtNight(int w, int h) {
     for (int y = int(quay - 0.16f * H); y < int(quay + 0.02f * H); ++y)
       for (int x = int(lx - 0.09f * H); x < int(lx + 0.09f * H); ++x) {
         float d = std::sqrt((x - lx) * (x - lx) + (y - quay + 0.075f * H) * (y - quay + 0.075f * H));
-        cv.add(x, y, rgb8(120, 90, 30) * std::exp(-d / (0.025f * H)));
+        cv.add(x, y, rgb8(120, 90, 30) * exact::exp(-d / (0.025f * H)));
       }
     cv.disc(lx + 0.5f, quay - 0.075f * H, 2.5f, rgb8(255, 240, 180));
   }
@@ -86,7 +87,7 @@ RgbImage harbourAtNight(int w, int h) {
     for (int x = 0; x < int(lhx); ++x) {
       float dx = lhx - float(x), dy = float(y) - lampY - 0.015f * H;
       float ang = std::fabs(dy / dx - 0.08f);
-      if (dx > 0) cv.add(x, y, rgb8(70, 70, 50) * (smoothstep(0.12f, 0.0f, ang) * std::exp(-dx / (0.8f * W))));
+      if (dx > 0) cv.add(x, y, rgb8(70, 70, 50) * (smoothstep(0.12f, 0.0f, ang) * exact::exp(-dx / (0.8f * W))));
     }
   // The harbour water: the town upside down, broken into streaks.
   const float top = quay + 0.026f * H;

@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -52,9 +53,9 @@ RgbImage landscape(int w, int h, const Light& L) {
   };
   auto sky = [&](float x, float y) -> Col {
     float t = clamp01(y / horizon);
-    Col c = mix(L.skyTop, L.skyHorizon, std::pow(t, 1.6f));
+    Col c = mix(L.skyTop, L.skyHorizon, exact::pow(t, 1.6f));
     float dx = x / H - L.sunX, dy = y / H - L.sunY, d = std::sqrt(dx * dx + dy * dy);
-    c = c + L.sun * (0.5f * std::exp(-d * 7.0f));
+    c = c + L.sun * (0.5f * exact::exp(-d * 7.0f));
     if (d < L.sunR) c = mix(c, L.sun * 1.2f, smoothstep(L.sunR, L.sunR * 0.85f, d));
     // Streaks of cloud, lit from below near the horizon.
     float cl = fbm(x / H * 3, y / H * 14, 5, L.seed + 9);
@@ -83,7 +84,7 @@ RgbImage landscape(int w, int h, const Light& L) {
     if (!hit) c = sky(mx, my);
     Col water = mix(c * 0.75f, L.skyTop * 0.6f, 0.25f + 0.35f * depth);
     // Glitter on the sun's path.
-    float path = std::exp(-std::fabs(x / H - L.sunX) * (6 + 30 * depth));
+    float path = exact::exp(-std::fabs(x / H - L.sunX) * (6 + 30 * depth));
     float glint = smoothstep(0.62f, 0.8f, valueNoise(x / H * 80, y / H * 300, L.seed + 3));
     return water + L.sun * (path * glint * 0.8f);
   });

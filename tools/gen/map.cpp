@@ -1,6 +1,7 @@
 #include <cmath>
 #include <string>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -21,7 +22,7 @@ RgbImage islandMap(int w, int h) {
     if (e < 0) {
       c = mix(sea, deep, smoothstep(0.0f, -0.15f, e));
       // Little wave strokes scattered over the open sea.
-      float wave = std::sin((u * 3 + v) * 140 + 8 * fbm(u * 9, v * 9, 3, 17));
+      float wave = exact::sin((u * 3 + v) * 140 + 8 * fbm(u * 9, v * 9, 3, 17));
       c = mix(c, deep * 0.8f, smoothstep(0.55f, 0.95f, wave) * 0.35f * smoothstep(0.45f, 0.65f, fbm(u * 7, v * 7, 3, 19)));
       // Rings along the coast, as the old engravers drew them.
       if (e > -0.07f && fract(e * 100) < 0.18f) c = mix(c, ink, 0.35f);
@@ -71,8 +72,8 @@ RgbImage islandMap(int w, int h) {
     const Town& b = towns[(i + 1) % 4];
     for (int s = 0; s < 60; s += 2) {
       float t0 = float(s) / 60, t1 = float(s + 1) / 60;
-      float bend = 0.04f * std::sin(t0 * 3.14159f);
-      float bend1 = 0.04f * std::sin(t1 * 3.14159f);
+      float bend = 0.04f * exact::sin(t0 * 3.14159f);
+      float bend1 = 0.04f * exact::sin(t1 * 3.14159f);
       cv.line((a.u + (b.u - a.u) * t0 + bend) * S, (a.v + (b.v - a.v) * t0) * S, (a.u + (b.u - a.u) * t1 + bend1) * S,
               (a.v + (b.v - a.v) * t1) * S, 1.5f, rgb8(170, 40, 30));
     }
@@ -88,7 +89,7 @@ RgbImage islandMap(int w, int h) {
   cv.disc(rx, ry, rr * 0.75f, paper, 0.7f);
   for (int k = 0; k < 8; ++k) {
     float a = float(k) * 3.14159265f / 4, len = k % 2 ? rr * 0.6f : rr;
-    float ca = std::cos(a), sa = std::sin(a), cb = std::cos(a + 0.35f), sb = std::sin(a + 0.35f), cc = std::cos(a - 0.35f), sc = std::sin(a - 0.35f);
+    float ca = exact::cos(a), sa = exact::sin(a), cb = exact::cos(a + 0.35f), sb = exact::sin(a + 0.35f), cc = exact::cos(a - 0.35f), sc = exact::sin(a - 0.35f);
     cv.polygon({{rx, ry}, {rx + cb * rr * 0.25f, ry + sb * rr * 0.25f}, {rx + ca * len, ry + sa * len}}, k % 2 ? rgb8(170, 40, 30) : ink);
     cv.polygon({{rx, ry}, {rx + ca * len, ry + sa * len}, {rx + cc * rr * 0.25f, ry + sc * rr * 0.25f}}, paper);
   }

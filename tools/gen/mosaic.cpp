@@ -1,5 +1,6 @@
 #include <cmath>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -24,25 +25,25 @@ Col design(float u, float v) {
                (a > 0.4f && a < 0.6f && b > 0.4f && b < 0.8f);
     return key ? terracotta : cream;
   }
-  float x = u - 0.5f, y = v - 0.5f, r = std::sqrt(x * x + y * y), th = std::atan2(y, x);
+  float x = u - 0.5f, y = v - 0.5f, r = std::sqrt(x * x + y * y), th = exact::atan2(y, x);
   // Centre: an eight-petalled rose in rings.
   if (r < 0.09f) return r < 0.03f ? ochre : mix(rose, terracotta, smoothstep(0.03f, 0.09f, r));
   if (r < 0.2f) {
-    float petal = std::cos(8 * th) * 0.5f + 0.5f;
+    float petal = exact::cos(8 * th) * 0.5f + 0.5f;
     float rr = (r - 0.09f) / 0.11f;
     if (rr < petal * 0.95f) return rr < petal * 0.5f ? ochre : terracotta;
     return navy;
   }
   if (r < 0.225f) return black;
   if (r < 0.3f) {  // a running wave
-    float wave = 0.2625f + 0.025f * std::sin(th * 12);
+    float wave = 0.2625f + 0.025f * exact::sin(th * 12);
     return r < wave ? sky : cream;
   }
   if (r < 0.315f) return black;
   if (r < 0.37f) {  // a ring of leaves
     float a = fract(th / (2 * kPi) * 20);
     float rr = (r - 0.315f) / 0.055f;
-    float leafShape = std::sin(a * kPi) * std::sin(rr * kPi);
+    float leafShape = exact::sin(a * kPi) * exact::sin(rr * kPi);
     return leafShape > 0.45f ? leaf : (leafShape > 0.25f ? rgb8(40, 80, 40) : cream);
   }
   if (r < 0.38f) return terracotta;
@@ -62,7 +63,7 @@ Col design(float u, float v) {
     return d < 0.22f ? rose : (d < 0.36f ? cream : leaf);
   }
   float d = std::sqrt((cu - 0.5f) * (cu - 0.5f) + (cv - 0.5f) * (cv - 0.5f));  // suns
-  float ray = std::cos(std::atan2(cv - 0.5f, cu - 0.5f) * 8);
+  float ray = exact::cos(exact::atan2(cv - 0.5f, cu - 0.5f) * 8);
   return d < 0.18f ? ochre : (d < 0.3f + 0.08f * ray ? terracotta : navy);
 }
 

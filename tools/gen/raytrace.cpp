@@ -1,6 +1,7 @@
 #include <cmath>
 #include <vector>
 
+#include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
 #include "tools/gen/pictures.h"
 
@@ -120,7 +121,7 @@ bool intersect(const Scene& sc, V o, V d, Hit& h) {
       h.n = {0, 1, 0};
       int cx = int(std::floor(h.p.x / sc.check)), cz = int(std::floor(h.p.z / sc.check));
       // A woven look: fine threads across each square.
-      float weave = 0.92f + 0.08f * std::fabs(std::sin(h.p.x * 60) * std::sin(h.p.z * 60));
+      float weave = 0.92f + 0.08f * std::fabs(exact::sin(h.p.x * 60) * exact::sin(h.p.z * 60));
       h.colour = ((cx + cz) & 1 ? sc.floorA : sc.floorB) * weave;
       h.kind = kGlossy;
       any = true;
@@ -132,7 +133,7 @@ bool intersect(const Scene& sc, V o, V d, Hit& h) {
       h.t = t;
       h.p = o + d * t;
       h.n = {0, 0, -1};
-      float stripe = 0.85f + 0.15f * smoothstep(0.3f, 0.7f, std::fabs(std::sin(h.p.x * 6)));
+      float stripe = 0.85f + 0.15f * smoothstep(0.3f, 0.7f, std::fabs(exact::sin(h.p.x * 6)));
       h.colour = sc.wall * stripe;
       h.kind = kMatte;
       any = true;
@@ -152,7 +153,7 @@ Col trace(const Scene& sc, V o, V d, int depth) {
   bool lit = !intersect(sc, h.p + h.n * 2e-3f, l, shadow);
   float diff = std::max(0.0f, dot(h.n, l)) * (lit ? 1.0f : 0.0f);
   V refl = norm(d - h.n * (2 * dot(d, h.n)));
-  float spec = lit ? std::pow(std::max(0.0f, dot(refl, l)), h.kind == kMatte ? 8.0f : 60.0f) : 0;
+  float spec = lit ? exact::pow(std::max(0.0f, dot(refl, l)), h.kind == kMatte ? 8.0f : 60.0f) : 0;
   Col base = h.colour;
   Col c = base * (0.22f + 0.85f * diff);
   float reflectivity = h.kind == kMirror ? 0.85f : h.kind == kMetal ? 0.6f : h.kind == kGlossy ? 0.18f : 0.0f;
@@ -168,7 +169,7 @@ Col trace(const Scene& sc, V o, V d, int depth) {
 
 RgbImage render(const Scene& sc, V eye, V target, float fov, int w, int h) {
   V fwd = norm(target - eye), right = norm(cross({0, 1, 0}, fwd)), up = cross(fwd, right);
-  float scale = std::tan(fov * 0.5f);
+  float scale = exact::tan(fov * 0.5f);
   float aspect = float(w) / float(h);
   Canvas cv(w, h);
   cv.render(2, [&](float x, float y) {

@@ -1,5 +1,6 @@
 #include "tools/colour-error.h"
 
+#include <array>
 #include <cmath>
 
 #include "tools/exact-maths.h"
@@ -7,9 +8,17 @@
 namespace tx::tools {
 
 namespace {
+// sRGB's decoding, one of 256 values: made once, it spares a pow for every component.
 double linear(uint8_t v) {
-  double c = v / 255.0;
-  return c <= 0.04045 ? c / 12.92 : exact::pow((c + 0.055) / 1.055, 2.4);
+  static const std::array<double, 256> table = [] {
+    std::array<double, 256> t;
+    for (size_t i = 0; i < t.size(); ++i) {
+      const double c = double(i) / 255.0;
+      t[i] = c <= 0.04045 ? c / 12.92 : exact::pow((c + 0.055) / 1.055, 2.4);
+    }
+    return t;
+  }();
+  return table[v];
 }
 
 double f(double t) { return t > 216.0 / 24389.0 ? exact::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0; }

@@ -1,12 +1,14 @@
 #include "tools/exact-maths.h"
 
+#include <bit>
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <limits>
 
-// Every constant is a hexadecimal literal (no decimal conversion to trust) or a
-// quotient of small integers (one correctly rounded division, folded or not).
-// Series are Taylor's, carried until the first term left out is below 2^-56 of
-// the result.
+// Every constant is a hexadecimal literal or a quotient of small integers (one
+// correctly rounded division, folded or not). The polynomials are Chebyshev fits made
+// with 200-bit arithmetic, each within 2^-56 of its function over its interval.
 
 namespace tx::tools::exact {
 
@@ -20,54 +22,63 @@ constexpr double kPio2 = 0x1.921fb54442d18p+0, kPio2Lo = 0x1.1a62633145c07p-54;
 constexpr double kPio4 = 0x1.921fb54442d18p-1;
 constexpr double kPio6 = 0x1.0c152382d7366p-1;
 constexpr double kTwoOverPi = 0x1.45f306dc9c883p-1;
-// pi/2 in parts of 33 bits and a tail: k times a part is exact while |k| <
-// 2^20.
+// pi/2 in parts of 33 bits and a tail: k times a part is exact while |k| < 2^20.
 constexpr double kPio2Part1 = 0x1.921fb544p+0, kPio2Part2 = 0x1.0b4611a6p-34, kPio2Part3 = 0x1.3198a2e037073p-69;
 constexpr double kSqrt3 = 0x1.bb67ae8584caap+0, kTanPio12 = 0x1.126145e9ecd56p-2;
 constexpr double kSqrtHalf = 0x1.6a09e667f3bcdp-1;
 // ln 2 with a head of 32 bits, so k times it is exact for any exponent k.
 constexpr double kLn2Hi = 0x1.62e42feep-1, kLn2Lo = 0x1.a39ef35793c76p-33;
-constexpr double kInvLn2 = 0x1.71547652b82fep+0;
+constexpr double kInvLn2 = 0x1.71547652b82fep+0, kInvLn2Lo = 0x1.777d0ffda0d24p-56;
 
-// 1/n!, n = 0..20, each correctly rounded.
-constexpr double kInvFact[21] = {
-    0x1p+0,
-    0x1p+0,
-    0x1p-1,
-    0x1.5555555555555p-3,
-    0x1.5555555555555p-5,
-    0x1.1111111111111p-7,
-    0x1.6c16c16c16c17p-10,
-    0x1.a01a01a01a01ap-13,
-    0x1.a01a01a01a01ap-16,
-    0x1.71de3a556c734p-19,
-    0x1.27e4fb7789f5cp-22,
-    0x1.ae64567f544e4p-26,
-    0x1.1eed8eff8d898p-29,
-    0x1.6124613a86d09p-33,
-    0x1.93974a8c07c9dp-37,
-    0x1.ae7f3e733b81fp-41,
-    0x1.ae7f3e733b81fp-45,
-    0x1.952c77030ad4ap-49,
-    0x1.6827863b97d97p-53,
-    0x1.2f49b46814157p-57,
-    0x1.e542ba4020225p-62,
-};
+// In z = r^2 for |r| <= pi/4: sin r = r + r z P(z), cos r = 1 + z P(z).
+constexpr double kSinP[] = {0x1.5e098556d302ep-33,  -0x1.ae60069e53ef1p-26, 0x1.71de379252004p-19,
+                            -0x1.a01a019e80693p-13, 0x1.1111111110ba5p-7,   -0x1.5555555555555p-3};
+constexpr double kCosP[] = {-0x1.8ff7fc2f1d357p-37,
+                            0x1.1eea7c0406e80p-29,
+                            -0x1.27e4f8e0ae739p-22,
+                            0x1.a01a019ddca2ep-16,
+                            -0x1.6c16c16c15d53p-10,
+                            0x1.5555555555551p-5,
+                            -0x1p-1};
+// In z = t^2 for |t| <= tan(pi/12): atan t = t + t z P(z).
+constexpr double kAtanP[] = {-0x1.440ce36992197p-5, 0x1.d43bac92e04a4p-5,  -0x1.10957a26d2ceap-4,
+                             0x1.3b0e8948bdbc2p-4,  -0x1.745cf6baa521fp-4, 0x1.c71c71534f868p-4,
+                             -0x1.249249242ad42p-3, 0x1.9999999999525p-3,  -0x1.5555555555555p-2};
+// In z = s^2 for |s| <= (sqrt 2 - 1) / (sqrt 2 + 1): atanh s = s + s z P(z).
+constexpr double kAtanhP[] = {0x1.2b5f68a50d903p-4, 0x1.39fdcceb4bb45p-4, 0x1.7462b91b8df65p-4, 0x1.c71c62d5e53e0p-4,
+                              0x1.2492492dfd86cp-3, 0x1.9999999995273p-3, 0x1.5555555555558p-2};
+// 1/n!, n = 13 down to 0, each correctly rounded: e^r's Taylor series for |r| <= ln2 / 2.
+constexpr double kExpP[] = {0x1.6124613a86d09p-33,
+                            0x1.1eed8eff8d898p-29,
+                            0x1.ae64567f544e4p-26,
+                            0x1.27e4fb7789f5cp-22,
+                            0x1.71de3a556c734p-19,
+                            0x1.a01a01a01a01ap-16,
+                            0x1.a01a01a01a01ap-13,
+                            0x1.6c16c16c16c17p-10,
+                            0x1.1111111111111p-7,
+                            0x1.5555555555555p-5,
+                            0x1.5555555555555p-3,
+                            0x1p-1,
+                            0x1p+0,
+                            0x1p+0};
 
-// sin r and cos r for |r| <= pi/4 (a little past it is fine).
+template <size_t N>
+double horner(const double (&c)[N], double z) {
+  double s = c[0];
+  for (size_t i = 1; i < N; ++i) s = s * z + c[i];
+  return s;
+}
+
 double sinNear(double r) {
   const double z = r * r;
-  double s = -kInvFact[19];
-  for (int n = 17; n >= 3; n -= 2) s = s * z + ((n / 2) % 2 ? -kInvFact[n] : kInvFact[n]);
-  return r + r * z * s;
+  return r + r * z * horner(kSinP, z);
 }
 
-double cosNear(double r) {
-  const double z = r * r;
-  double s = kInvFact[20];
-  for (int n = 18; n >= 2; n -= 2) s = s * z + ((n / 2) % 2 ? -kInvFact[n] : kInvFact[n]);
-  return 1 + z * s;
-}
+double cosNear(double r) { return 1 + r * r * horner(kCosP, r * r); }
+
+// The nearest whole number, ties to even: exact, and no call.
+double nearest(double v) { return std::fabs(v) < 0x1p51 ? (v + 0x1.8p52) - 0x1.8p52 : std::round(v); }
 
 // x = k pi/2 + r, |r| <= about pi/4; the quarter is k mod 4.
 struct Quarter {
@@ -76,39 +87,29 @@ struct Quarter {
 };
 
 Quarter reduce(double x) {
-  const double k = std::round(x * kTwoOverPi);
+  const double k = nearest(x * kTwoOverPi);
   const double r = ((x - k * kPio2Part1) - k * kPio2Part2) - k * kPio2Part3;
-  int q = int(std::fmod(k, 4.0));
+  const int q = std::fabs(k) < 0x1p62 ? int(int64_t(k) & 3) : int(std::fmod(k, 4.0));
   return {r, q < 0 ? q + 4 : q};
 }
 
-// atan t for 0 <= t <= tan(pi/12): the alternating series.
-double atanNear(double t) {
-  const double z = t * t;
-  double s = 1.0 / 29;
-  for (int n = 13; n >= 1; --n) s = s * z + (n % 2 ? -1.0 : 1.0) / (2 * n + 1);
-  return t + t * z * s;
-}
-
-// atan t for 0 <= t <= 1: past tan(pi/12), atan t = pi/6 + atan((t sqrt 3 - 1)
-// / (t + sqrt 3)).
+// atan t for 0 <= t <= 1: past tan(pi/12), atan t = pi/6 + atan((t sqrt 3 - 1) / (t + sqrt 3)).
 double atanUnit(double t) {
-  if (t <= kTanPio12) return atanNear(t);
-  return kPio6 + atanNear((t * kSqrt3 - 1) / (t + kSqrt3));
-}
-
-// e^r for |r| <= about 0.35.
-double expNear(double r) {
-  double p = kInvFact[13];
-  for (int n = 12; n >= 0; --n) p = p * r + kInvFact[n];
-  return p;
+  double base = 0;
+  if (t > kTanPio12) {
+    base = kPio6;
+    t = (t * kSqrt3 - 1) / (t + kSqrt3);
+  }
+  const double z = t * t;
+  return base + (t + t * z * horner(kAtanP, z));
 }
 
 // p 2^k, rounded once even where the result is subnormal or overflows.
 double scale(double p, int k) {
-  if (k < -1000) return p * std::ldexp(1.0, k + 1000) * 0x1p-1000;
-  if (k > 1000) return p * std::ldexp(1.0, k - 1000) * 0x1p+1000;
-  return std::ldexp(p, k);
+  auto two = [](int n) { return std::bit_cast<double>(uint64_t(n + 1023) << 52); };
+  if (k < -1000) return p * two(k + 1000) * 0x1p-1000;
+  if (k > 1000) return p * two(k - 1000) * 0x1p+1000;
+  return p * two(k);
 }
 
 // a b = p + e exactly (Dekker's product, no fused multiply-add needed); |a b|
@@ -173,12 +174,10 @@ void logTwoPart(double x, double& hi, double& lo) {
   twoProduct(s, den, p, pe);
   const double sLo = (((num - p) - pe) - s * denLo) / den;
   const double z = s * s;
-  double q = 1.0 / 25;
-  for (int n = 11; n >= 1; --n) q = q * z + 1.0 / (2 * n + 1);
-  // ln m = 2s + 2 s^3 q; e ln 2 = e ln2Hi (exact) + e ln2Lo.
+  // ln m = 2 atanh s = 2s + 2 s z P(z); e ln 2 = e ln2Hi (exact) + e ln2Lo.
   double head, headLo;
   twoSum(e * kLn2Hi, 2 * s, head, headLo);
-  const double rest = headLo + (e * kLn2Lo + (2 * sLo + 2 * s * z * q));
+  const double rest = headLo + (e * kLn2Lo + (2 * sLo + 2 * s * z * horner(kAtanhP, z)));
   twoSum(head, rest, hi, lo);
 }
 
@@ -186,8 +185,8 @@ void logTwoPart(double x, double& hi, double& lo) {
 double expTwoPart(double hi, double lo) {
   if (hi > 710) return kInf;
   if (hi < -746) return 0;
-  const double k = std::round(hi * kInvLn2);
-  return scale(expNear(((hi - k * kLn2Hi) - k * kLn2Lo) + lo), int(k));
+  const double k = nearest(hi * kInvLn2);
+  return scale(horner(kExpP, ((hi - k * kLn2Hi) - k * kLn2Lo) + lo), int(k));
 }
 
 }  // namespace
@@ -243,18 +242,10 @@ double log2(double x) {
   if (std::isnan(x) || x < 0) return kNaN;
   if (x == 0) return -kInf;
   if (std::isinf(x)) return x;
-  int e;
-  double m = std::frexp(x, &e);
-  if (m < kSqrtHalf) {
-    m *= 2;
-    --e;
-  }
-  // ln m = 2 atanh s, s = (m - 1) / (m + 1), |s| <= 0.172.
-  const double s = (m - 1) / (m + 1), z = s * s;
-  double p = 1.0 / 25;
-  for (int n = 11; n >= 1; --n) p = p * z + 1.0 / (2 * n + 1);
-  const double lnM = 2 * s + 2 * s * z * p;
-  return e + lnM * kInvLn2;
+  double hi, lo, p, e;
+  logTwoPart(x, hi, lo);
+  twoProduct(hi, kInvLn2, p, e);
+  return p + (e + (hi * kInvLn2Lo + lo * kInvLn2));
 }
 
 double exp(double x) { return std::isnan(x) ? x : expTwoPart(x, 0); }
@@ -263,7 +254,8 @@ double pow(double x, double y) {
   if (y == 0) return 1;
   if (std::isnan(x) || std::isnan(y)) return kNaN;
   if (std::fabs(y) <= 64 && y == std::floor(y)) {
-    const double result = wholePower(x, int(std::fabs(y)));
+    const int n = int(std::fabs(y));
+    const double result = n == 1 ? x : n == 2 ? x * x : wholePower(x, n);
     return y < 0 ? 1 / result : result;
   }
   if (x < 0) return kNaN;
@@ -284,10 +276,10 @@ double cbrt(double x) {
   const int q = (e - r) / 3;
   m = std::ldexp(m, r - 3 * (r != 0));
   int shift = q + (r != 0);
-  // A quadratic start within 3%, then Newton's steps, each squaring the error.
-  double c = 0.368 + m * (1.1146 - m * 0.4828);
-  // Written as a correction, so only the small step is rounded.
-  for (int i = 0; i < 5; ++i) c -= (c - m / (c * c)) / 3;
+  // A quadratic start within 3%, then Newton's steps, each squaring the error (3e-26
+  // after the fourth), each written as a correction so only the small step is rounded.
+  double c = 0x1.78d4fdf3b645ap-2 + m * (0x1.1d566cf41f213p+0 - m * 0x1.ee631f8a0902ep-2);
+  for (int i = 0; i < 4; ++i) c -= (c - m / (c * c)) / 3;
   const double result = std::ldexp(c, shift);
   return x < 0 ? -result : result;
 }

@@ -1,23 +1,20 @@
-#include "tools/exact-maths.h"
-
 #include <gtest/gtest.h>
 
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <functional>
 #include <limits>
-#include <string>
-#include <vector>
+#include <utility>
+
+#include "tools/exact-maths.h"
 
 namespace tx::tools {
 namespace {
 
-// Distance from the true value in units of the last place of doubles there
-// (subnormal ones included). The true value is libm's long double one: 11 bits
-// more than a double on x86-64, so the figures are our error, not the sum of
-// ours and libm's.
+// Distance from the true value in units of the last place of doubles there (subnormal
+// ones included). The true value is libm's long double one: 11 bits more than a double
+// on x86-64, so the figures are our error, not the sum of ours and libm's.
 double ulpsFrom(double got, long double want) {
   if (got == want) return 0;
   if (std::isnan(got) || std::isnan(want) || std::isinf(got) || std::isinf(want)) return 1e300;
@@ -26,83 +23,74 @@ double ulpsFrom(double got, long double want) {
   return double(std::fabs(got - want) / ulp);
 }
 
-// A sweep: n points spread evenly over [lo, hi] (or evenly in the exponent when
-// logScale), each function against libm's, with the worst error it may show.
-struct Sweep {
-  std::string name;
-  std::function<double(double)> ours;
-  std::function<long double(long double)> libm;
-  double lo, hi;
-  bool logScale;
-  double maxUlps;
+// One argument's function, ours and libm's long double one.
+struct Function {
+  const char* name;
+  double (*ours)(double);
+  long double (*libm)(long double);
 };
+const Function kSin{"sin", exact::sin, [](long double x) { return std::sin(x); }};
+const Function kCos{"cos", exact::cos, [](long double x) { return std::cos(x); }};
+const Function kTan{"tan", exact::tan, [](long double x) { return std::tan(x); }};
+const Function kAsin{"asin", exact::asin, [](long double x) { return std::asin(x); }};
+const Function kLog2{"log2", exact::log2, [](long double x) { return std::log2(x); }};
+const Function kExp{"exp", exact::exp, [](long double x) { return std::exp(x); }};
+const Function kCbrt{"cbrt", exact::cbrt, [](long double x) { return std::cbrt(x); }};
 
-double point(const Sweep& s, int i, int n) {
-  const double t = double(i) / (n - 1);
-  return s.logScale ? std::exp(std::log(s.lo) + (std::log(s.hi) - std::log(s.lo)) * t) : s.lo + (s.hi - s.lo) * t;
+// The worst error over n points spread evenly over [lo, hi], or evenly in the exponent.
+template <class Ours, class Libm>
+std::pair<double, double> worstOver(Ours ours, Libm libm, double lo, double hi, bool logScale) {
+  const int n = 200001;
+  double worst = 0, at = lo;
+  for (int i = 0; i < n; ++i) {
+    const double t = double(i) / (n - 1);
+    const double x = logScale ? std::exp(std::log(lo) + (std::log(hi) - std::log(lo)) * t) : lo + (hi - lo) * t;
+    const double e = ulpsFrom(ours(x), libm(x));
+    if (e > worst) worst = e, at = x;
+  }
+  return {worst, at};
 }
 
-// The ranges are the ones the pictures and the colour error reach, and a little
-// more.
-TEST(ExactMaths, StaysWithinAFewUlpOfLibmOverTheRangesTheDriveUses) {
-  auto powBy = [](double y) {
-    return Sweep{"",
-                 [y](double x) { return exact::pow(x, y); },
-                 [y](long double x) { return std::pow(x, (long double)y); },
-                 0,
-                 0,
-                 false,
-                 0};
+// The ranges are the ones the pictures and the colour error reach, and more; each bound
+// is what was measured, rounded up.
+TEST(ExactMaths, StaysWithinAFewUlpOverTheRangesTheDriveUses) {
+  const struct {
+    const Function& f;
+    double lo, hi;
+    bool logScale;
+    double maxUlps;
+  } sweeps[] = {
+      {kSin, -8, 8, false, 1.5},        // CIEDE2000's hue angles
+      {kSin, -2000, 2000, false, 2},    // stripes and waves
+      {kCos, -8, 8, false, 1.5},        //
+      {kCos, -2000, 2000, false, 2},    //
+      {kTan, -1.5, 1.5, false, 3},      // the camera's field of view
+      {kAsin, -1, 1, false, 3.5},       // the balloons' longitude
+      {kLog2, 0.5, 2, false, 1},        // near 1, where ln m carries the whole result
+      {kLog2, 1e-300, 1e300, true, 1},  // the fractal's smooth count
+      {kExp, -60, 1, false, 1.5},       // shading falling away
+      {kExp, -708, 709, false, 1.5},    //
+      {kExp, -745, -708, false, 1.5},   // subnormal results
+      {kCbrt, 0.008, 1.2, false, 1},    // CIELAB
+      {kCbrt, 1e-300, 1e300, true, 1},  //
+      {kCbrt, -1e6, -1e-6, false, 1},   //
   };
-  std::vector<Sweep> sweeps = {
-      {"sin, hue angles", [](double x) { return exact::sin(x); }, [](long double x) { return std::sin(x); }, -8, 8,
-       false, 2},
-      {"sin, stripes", [](double x) { return exact::sin(x); }, [](long double x) { return std::sin(x); }, -2000, 2000,
-       false, 2},
-      {"cos, hue angles", [](double x) { return exact::cos(x); }, [](long double x) { return std::cos(x); }, -8, 8,
-       false, 2},
-      {"cos, stripes", [](double x) { return exact::cos(x); }, [](long double x) { return std::cos(x); }, -2000, 2000,
-       false, 2},
-      {"tan", [](double x) { return exact::tan(x); }, [](long double x) { return std::tan(x); }, -1.5, 1.5, false, 3},
-      {"asin", [](double x) { return exact::asin(x); }, [](long double x) { return std::asin(x); }, -1, 1, false, 4},
-      {"log2, near 1", [](double x) { return exact::log2(x); }, [](long double x) { return std::log2(x); }, 0.5, 2,
-       false, 3},
-      {"log2, wide", [](double x) { return exact::log2(x); }, [](long double x) { return std::log2(x); }, 1e-300, 1e300,
-       true, 2},
-      {"exp, shading", [](double x) { return exact::exp(x); }, [](long double x) { return std::exp(x); }, -60, 1, false,
-       1.5},
-      {"exp, wide", [](double x) { return exact::exp(x); }, [](long double x) { return std::exp(x); }, -708, 709, false,
-       1.5},
-      {"exp, subnormal results", [](double x) { return exact::exp(x); }, [](long double x) { return std::exp(x); },
-       -745, -708, false, 1.5},
-      {"cbrt, CIELAB", [](double x) { return exact::cbrt(x); }, [](long double x) { return std::cbrt(x); }, 0.008, 1.2,
-       false, 1},
-      {"cbrt, wide", [](double x) { return exact::cbrt(x); }, [](long double x) { return std::cbrt(x); }, 1e-300, 1e300,
-       true, 1},
-      {"cbrt, negative", [](double x) { return exact::cbrt(x); }, [](long double x) { return std::cbrt(x); }, -1e6,
-       -1e-6, false, 1},
-  };
-  // pow: a power of 0..1 (sRGB's 2.4, the shading's 1.5 and 1.6), the
-  // highlights' 8 and 60, CIEDE2000's 7 on chromas, squares of either sign.
+  for (const auto& s : sweeps) {
+    const auto [worst, at] = worstOver(s.f.ours, s.f.libm, s.lo, s.hi, s.logScale);
+    std::printf("%-6s [%g, %g]: max %.2f ulp (at %.17g)\n", s.f.name, s.lo, s.hi, worst, at);
+    EXPECT_LE(worst, s.maxUlps) << s.f.name << " at " << at;
+  }
+  // pow: sRGB's 2.4, the shading's 1.5 and 1.6, the highlights' 8 and 60, CIEDE2000's 7 on
+  // chromas, squares of either sign.
   const struct {
     double y, lo, hi, maxUlps;
-  } powers[] = {{2.4, 0.09, 1, 1.5}, {1.5, 1e-6, 1, 1.5}, {1.6, 1e-6, 1, 1.5}, {8, 0, 1, 1},
-                {60, 0, 1, 1},       {7, 0, 200, 1},      {2, -5, 5, 0.5}};
+  } powers[] = {{2.4, 0.09, 1, 1.5}, {1.5, 1e-6, 1, 1.5}, {1.6, 1e-6, 1, 1.5}, {8, 0, 1, 0.6},
+                {60, 0, 1, 0.6},     {7, 0, 200, 0.6},    {2, -5, 5, 0.5}};
   for (const auto& p : powers) {
-    Sweep s = powBy(p.y);
-    s.name = "pow(x, " + std::to_string(p.y) + ")";
-    s.lo = p.lo, s.hi = p.hi, s.maxUlps = p.maxUlps;
-    sweeps.push_back(s);
-  }
-  const int n = 200001;
-  for (const Sweep& s : sweeps) {
-    double worst = 0, at = 0;
-    for (int i = 0; i < n; ++i) {
-      const double x = point(s, i, n), e = ulpsFrom(s.ours(x), s.libm(x));
-      if (e > worst) worst = e, at = x;
-    }
-    std::printf("%-28s [%g, %g]: max %.2f ulp (at %.17g)\n", s.name.c_str(), s.lo, s.hi, worst, at);
-    EXPECT_LE(worst, s.maxUlps) << s.name << " at " << at;
+    const auto [worst, at] = worstOver([&](double x) { return exact::pow(x, p.y); },
+                                       [&](long double x) { return std::pow(x, (long double)p.y); }, p.lo, p.hi, false);
+    std::printf("pow(x, %g) [%g, %g]: max %.2f ulp (at %.17g)\n", p.y, p.lo, p.hi, worst, at);
+    EXPECT_LE(worst, p.maxUlps) << "pow(x, " << p.y << ") at " << at;
   }
 }
 

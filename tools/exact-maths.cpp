@@ -1,9 +1,9 @@
 #include "tools/exact-maths.h"
 
-#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 // Every constant is a hexadecimal literal or a quotient of small integers (one
@@ -106,7 +106,12 @@ double atanUnit(double t) {
 
 // p 2^k, rounded once even where the result is subnormal or overflows.
 double scale(double p, int k) {
-  auto two = [](int n) { return std::bit_cast<double>(uint64_t(n + 1023) << 52); };
+  auto two = [](int n) {
+    const uint64_t bits = uint64_t(n + 1023) << 52;
+    double v;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
+  };
   if (k < -1000) return p * two(k + 1000) * 0x1p-1000;
   if (k > 1000) return p * two(k - 1000) * 0x1p+1000;
   return p * two(k);

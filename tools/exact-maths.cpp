@@ -6,9 +6,9 @@
 #include <cstring>
 #include <limits>
 
-// Every constant is a hexadecimal literal or a quotient of small integers (one
-// correctly rounded division, folded or not). The polynomials are Chebyshev fits made
-// with 200-bit arithmetic, each within 2^-56 of its function over its interval.
+// Every constant is a hexadecimal literal or a quotient of small integers (one correctly
+// rounded division, folded or not). The polynomials are Chebyshev fits made with 200-bit
+// arithmetic (exp's is Taylor's), each within 2^-56 of its function over its interval.
 
 namespace tx::tools::exact {
 

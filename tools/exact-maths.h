@@ -1,16 +1,16 @@
 #pragma once
 
-// The few transcendental functions the default drive is drawn with, built only
-// from IEEE 754's correctly rounded operations (+, -, *, /, sqrt) and exact
-// steps (floor, ldexp, frexp, comparisons), so that every platform gets the
-// same bits: libm's last bits differ between libraries, versions and CPUs. A
-// few ulp from the true value; the domains are the ones the pictures and the
-// colour error use (tests/tools/exact-maths-test.cpp). The float forms work in
-// double and round once.
+// The few transcendental functions the default drive is drawn with, built only from IEEE
+// 754's correctly rounded operations (+, -, *, /, sqrt) and exact steps (floor, frexp,
+// ldexp, comparisons), so that every platform gets the same bits: libm's last bits differ
+// between libraries, versions and CPUs. Within 1.6 ulp of the true value (sin and cos 2.2
+// far out, tan and atan2 2.7, asin 3.2), over the domains the pictures and the colour error use
+// (tests/tools/exact-maths-test.cpp). The float forms work in double and round once.
 
 namespace tx::tools::exact {
 
-// |x| up to about 1e5 (range reduced by pi/2 in three parts).
+// Reduced by pi/2 in three parts, exact for |x| below 1.6e6; past that the same bits
+// still, but fewer of them right.
 double sin(double x);
 double cos(double x);
 double tan(double x);

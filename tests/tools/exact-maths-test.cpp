@@ -62,8 +62,10 @@ TEST(ExactMaths, StaysWithinAFewUlpOverTheRangesTheDriveUses) {
   } sweeps[] = {
       {kSin, -8, 8, false, 1.5},        // CIEDE2000's hue angles
       {kSin, -2000, 2000, false, 2},    // stripes and waves
+      {kSin, -1e5, 1e5, false, 2.5},    // far out, where k pi/2 is still exact
       {kCos, -8, 8, false, 1.5},        //
       {kCos, -2000, 2000, false, 2},    //
+      {kCos, -1e6, 1e6, false, 2.5},    //
       {kTan, -1.5, 1.5, false, 3},      // the camera's field of view
       {kAsin, -1, 1, false, 3.5},       // the balloons' longitude
       {kLog2, 0.5, 2, false, 1},        // near 1, where ln m carries the whole result

@@ -23,7 +23,9 @@ class AudioOut {
   AudioOut(const AudioOut&) = delete;
   AudioOut& operator=(const AudioOut&) = delete;
 
-  bool ok() const { return dev_ != 0; }
+  bool ok() const { return dev_ != 0 || resting_; }
+  // The device closed while the beeper is quiet.
+  bool resting() const { return resting_; }
   // Silent while muted; the beeper is still followed, so unmuting is in step.
   void setMuted(bool muted);
   // Renders the beeper up to machine time uptoUs (at most the machine's now): the host
@@ -32,7 +34,12 @@ class AudioOut {
   void pump(machine::Machine& m, uint64_t uptoUs);
 
  private:
+  bool open();
+
   SDL_AudioDeviceID dev_ = 0;
+  // Closed while the beeper is quiet, to open again at its next tone.
+  bool resting_ = false;
+  uint64_t pumpedUs_ = 0;  // the machine time the last pump reached
   BeeperStream stream_;
 };
 

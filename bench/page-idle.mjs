@@ -14,6 +14,10 @@ const work = fs.mkdtempSync(path.join(os.tmpdir(), 'tesserix-page-bench-'));
 const browser = await launchBrowser(browserBin, path.join(work, 'p'));
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 const tick = 100;  // USER_HZ on Linux
+// Each state is measured once the tab has settled into it: the keys that start a game
+// are the first input, so its tones are the session's first sound, and the browser's
+// audio service, started for them, takes seconds to go quiet after the sound rests.
+const settleMs = 10000;
 
 // The browser and all its children: their user and system time, in seconds.
 function cpuSeconds(root) {
@@ -54,7 +58,7 @@ try {
     for (let i = 0; i < 300 && !(await text()).includes(t); i++) await sleep(100);
   };
   await until('新規ゲームの開始');
-  await sleep(3000);
+  await sleep(settleMs);
   const pid = browser.process().pid;
   out.menu_pct = await idle(pid);
   for (let i = 0; i < 5; i++) {
@@ -62,7 +66,7 @@ try {
     await sleep(600);
   }
   await until('SELECT A PANEL');
-  await sleep(3000);
+  await sleep(settleMs);
   out.play_pct = await idle(pid);
 } finally {
   await browser.close();

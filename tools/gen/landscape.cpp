@@ -1,4 +1,7 @@
 #include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <vector>
 
 #include "tools/exact-maths.h"
 #include "tools/gen/canvas.h"
@@ -25,21 +28,46 @@ float ridge(const Light& L, int layer, float x) {
   return base * (0.35f + 0.9f * r);
 }
 
+// ridge() remembered by its exact argument: every sample of a column above the lake asks
+// the same few. A slot holds one argument; another one landing there replaces it.
+class RidgeCache {
+ public:
+  RidgeCache(const Light& L, int layers) : L_(L), slot_(size_t(layers) << kBits) {}
+  float operator()(int layer, float x) {
+    uint32_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    Slot& s = slot_[size_t(layer) << kBits | ((bits * 2654435761u) >> (32 - kBits))];
+    if (!s.used || s.bits != bits) s = {bits, ridge(L_, layer, x), true};
+    return s.value;
+  }
+
+ private:
+  static constexpr int kBits = 14;
+  struct Slot {
+    uint32_t bits = 0;
+    float value = 0;
+    bool used = false;
+  };
+  const Light& L_;
+  std::vector<Slot> slot_;
+};
+
 RgbImage landscape(int w, int h, const Light& L) {
   Canvas cv(w, h);
   const float H = float(h), horizon = 0.62f * H;
   const int layers = 4;
+  RidgeCache ridgeAt(L, layers);
   auto land = [&](float x, float y, bool& hit) -> Col {
     // Mountains from far (0) to near; the nearest that covers the point wins.
     float u = x / H;
     Col c;
     hit = false;
     for (int k = 0; k < layers; ++k) {
-      float top = horizon - ridge(L, k, u) * H;
+      float top = horizon - ridgeAt(k, u) * H;
       if (y < top) continue;
       hit = true;
       float depth = float(k) / float(layers - 1);
-      float slope = ridge(L, k, u + 0.002f) - ridge(L, k, u - 0.002f);
+      float slope = ridgeAt(k, u + 0.002f) - ridgeAt(k, u - 0.002f);
       float shade = clamp01(0.55f + slope * 90.0f * (L.sunX * H > x ? -1.0f : 1.0f));
       float tex = fbm(u * 40, y / H * 40, 4, L.seed + 50 + uint32_t(k));
       Col rock = mix(L.rock * 0.6f, L.rock * 1.25f, shade) * (0.8f + 0.4f * tex);

@@ -91,6 +91,51 @@ double deltaE2000(const Lab& p, const Lab& q) {
   return std::sqrt(x * x + y * y + z * z + rt * y * z);
 }
 
+namespace {
+// A floor under deltaE2000(p, q): the lightness term alone, since the chroma and hue terms
+// with their rotation never add less than nothing (|rt| <= 2). The margin is far wider
+// than the rounding of either, so an entry above it is surely farther.
+double deltaE2000Floor(const Lab& p, const Lab& q) {
+  const double lMean = (p.l + q.l) / 2, l50 = (lMean - 50) * (lMean - 50);
+  const double sl = 1 + 0.015 * l50 / std::sqrt(20 + l50);
+  return std::abs(q.l - p.l) / sl * (1 - 1e-9) - 1e-4;
+}
+}  // namespace
+
+size_t nearestDeltaE2000(const Lab& want, std::span<const Lab> entries, double* distance) {
+  constexpr size_t kMost = 64;
+  if (entries.size() > kMost) {
+    size_t best = 0;
+    double bestD = 1e300;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      const double d = deltaE2000(want, entries[i]);
+      if (d < bestD) bestD = d, best = i;
+    }
+    if (distance) *distance = bestD;
+    return best;
+  }
+  // Nearest floor first, so that the best is found early and the rest are passed over.
+  std::array<double, kMost> floor;
+  std::array<size_t, kMost> order;
+  const size_t n = entries.size();
+  for (size_t i = 0; i < n; ++i) {
+    floor[i] = deltaE2000Floor(want, entries[i]);
+    size_t k = i;
+    for (; k > 0 && floor[order[k - 1]] > floor[i]; --k) order[k] = order[k - 1];
+    order[k] = i;
+  }
+  size_t best = 0;
+  double bestD = 1e300;
+  for (size_t k = 0; k < n; ++k) {
+    const size_t i = order[k];
+    if (floor[i] > bestD) break;
+    const double d = deltaE2000(want, entries[i]);
+    if (d < bestD || (d == bestD && i < best)) bestD = d, best = i;
+  }
+  if (distance) *distance = bestD;
+  return best;
+}
+
 double meanDeltaE2000(const RgbImage& source, const Quantised& result) {
   Lab shown[16];
   for (size_t k = 0; k < 16; ++k) {

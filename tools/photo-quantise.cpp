@@ -180,13 +180,8 @@ std::vector<Grid> onGrid(const std::vector<Bin>& bins, const std::vector<Centre>
     std::vector<std::vector<size_t>> members(grid.size());
     double total = 0;
     for (size_t k = 0; k < bins.size(); ++k) {
-      size_t best = 0;
-      double bestD = 1e300;
-      for (size_t i = 0; i < grid.size(); ++i) {
-        const double d = deltaE2000(bins[k].lab, gridLab[i]);
-        if (d < bestD) bestD = d, best = i;
-      }
-      members[best].push_back(k);
+      double bestD = 0;
+      members[nearestDeltaE2000(bins[k].lab, gridLab, &bestD)].push_back(k);
       total += bins[k].count * bestD;
     }
     if (total >= last * 0.9995) break;
@@ -237,12 +232,7 @@ struct Palette {
     if (auto it = known.find(key); it != known.end()) return it->second;
     const uint8_t v[3] = {r, g, b};
     const Lab want = toLab(v);
-    uint8_t best = 0;
-    double bestD = 1e300;
-    for (size_t i = 0; i < lab.size(); ++i) {
-      const double d = deltaE2000(want, lab[i]);
-      if (d < bestD) bestD = d, best = uint8_t(i);
-    }
+    const uint8_t best = uint8_t(nearestDeltaE2000(want, lab));
     known.emplace(key, best);
     return best;
   }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 #include "tools/colour-error.h"
 #include "tools/quantise.h"
 
@@ -84,6 +87,38 @@ TEST(ColourError, Ciede2000MatchesPublishedPairs) {
   for (const Case& c : cases) {
     EXPECT_NEAR(deltaE2000(c.a, c.b), c.want, 5e-5) << c.want;
     EXPECT_NEAR(deltaE2000(c.b, c.a), c.want, 5e-5) << c.want;
+  }
+}
+
+TEST(ColourError, NearestIsTheFirstOfTheBestAsTryingEachInTurn) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1664525u + 1013904223u, uint8_t(seed >> 24); };
+  auto labOf = [](uint8_t r, uint8_t g, uint8_t b) {
+    const uint8_t c[3] = {r, g, b};
+    return toLab(c);
+  };
+  auto byTurns = [](const Lab& want, const std::vector<Lab>& entries) {
+    size_t best = 0;
+    double bestD = 1e300;
+    for (size_t i = 0; i < entries.size(); ++i)
+      if (const double d = deltaE2000(want, entries[i]); d < bestD) bestD = d, best = i;
+    return std::pair{best, bestD};
+  };
+  // Palettes on the 4-bit grid as the quantiser makes them, with twins (equal entries must
+  // give the first), one of one entry, none, and one too long to be ordered.
+  for (size_t size : {16u, 16u, 16u, 8u, 1u, 0u, 100u}) {
+    std::vector<Lab> entries;
+    for (size_t i = 0; i < size; ++i) entries.push_back(labOf(uint8_t(next() & 0xf0), uint8_t(next() & 0xf0), uint8_t(next() & 0xf0)));
+    if (size >= 8) entries[size - 1] = entries[1], entries[size / 2] = entries[2];
+    for (int k = 0; k < 3000; ++k) {
+      // Now and then an entry's own colour, so that a distance of 0 and its twin are asked.
+      const Lab want = k % 10 == 0 && size ? entries[size_t(k) % size] : labOf(next(), next(), next());
+      double distance = -1;
+      const size_t got = nearestDeltaE2000(want, entries, &distance);
+      const auto [best, bestD] = byTurns(want, entries);
+      ASSERT_EQ(got, best) << size << " " << k;
+      ASSERT_EQ(distance, bestD) << size << " " << k;
+    }
   }
 }
 

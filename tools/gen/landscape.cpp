@@ -58,11 +58,12 @@ RgbImage landscape(int w, int h, const Light& L) {
   const int layers = 4;
   RidgeCache ridgeAt(L, layers);
   auto land = [&](float x, float y, bool& hit) -> Col {
-    // Mountains from far (0) to near; the nearest that covers the point wins.
+    // Mountains from far (0) to near; the nearest that covers the point wins, so the
+    // search starts from the nearest and only the winner is shaded.
     float u = x / H;
     Col c;
     hit = false;
-    for (int k = 0; k < layers; ++k) {
+    for (int k = layers - 1; k >= 0 && !hit; --k) {
       float top = horizon - ridgeAt(k, u) * H;
       if (y < top) continue;
       hit = true;

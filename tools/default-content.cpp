@@ -3,7 +3,10 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
 
 #include "machine/charset/charset.h"
 #include "pictures/formats/memory-image.h"
@@ -45,17 +48,27 @@ void keepPanelsApart(const RgbImage& source, Quantised& q) {
     bool known = false, done = false;
   };
   std::vector<Change> change(q.index.size());
+  // A flat area asks the same colour on the same entry many times over.
+  std::unordered_map<uint32_t, std::pair<double, uint8_t>> costOf;
   auto changeAt = [&](size_t at) -> Change& {
     Change& c = change[at];
     if (c.known) return c;
-    const Lab want = toLab(source.rgb.data() + 3 * at);
-    const double now = deltaE2000(want, entry[q.index[at]]);
-    c.cost = 1e300;
-    for (size_t i = 0; i < 16; ++i) {
-      if (q.palette.entry[i] == q.palette.entry[q.index[at]]) continue;
-      const double d = deltaE2000(want, entry[i]) - now;
-      if (d < c.cost) c.cost = d, c.to = uint8_t(i);
+    const uint8_t* p = source.rgb.data() + 3 * at;
+    const uint32_t key = uint32_t(p[0]) << 20 | uint32_t(p[1]) << 12 | uint32_t(p[2]) << 4 | (q.index[at] & 15u);
+    auto [it, fresh] = costOf.try_emplace(key);
+    if (fresh) {
+      const Lab want = toLab(p);
+      const double now = deltaE2000(want, entry[q.index[at]]);
+      double cost = 1e300;
+      uint8_t to = 0;
+      for (size_t i = 0; i < 16; ++i) {
+        if (q.palette.entry[i] == q.palette.entry[q.index[at]]) continue;
+        const double d = deltaE2000(want, entry[i]) - now;
+        if (d < cost) cost = d, to = uint8_t(i);
+      }
+      it->second = {cost, to};
     }
+    c.cost = it->second.first, c.to = it->second.second;
     c.known = true;
     return c;
   };
@@ -64,12 +77,14 @@ void keepPanelsApart(const RgbImage& source, Quantised& q) {
     for (int n = 2; n <= 24; ++n) {
       if (side % n) continue;
       const int step = side / n;
-      std::set<std::vector<uint8_t>> seen;
+      std::unordered_set<std::string> seen;
+      seen.reserve(size_t(n) * size_t(n));
       for (int py = 0; py < n; ++py)
         for (int px = 0; px < n; ++px) {
-          std::vector<uint8_t> panel;
+          std::string panel;
+          panel.reserve(size_t(step) * size_t(step));
           for (int y = py * step; y < (py + 1) * step; ++y)
-            for (int x = px * step; x < (px + 1) * step; ++x) panel.push_back(q.index[size_t(y * side + x)]);
+            for (int x = px * step; x < (px + 1) * step; ++x) panel.push_back(char(q.index[size_t(y * side + x)]));
           if (seen.insert(std::move(panel)).second) continue;
           size_t cheapest = SIZE_MAX;
           for (int y = py * step; y < (py + 1) * step; ++y)
